@@ -1,0 +1,23 @@
+# Third-party libraries, all from Debian packages (scripts/setup installs them).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_image REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(rlottie REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+if(ZUV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(ZUV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# asio is header-only and standalone (no Boost).
+add_library(zuv_asio INTERFACE)
+target_compile_definitions(zuv_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(zuv_asio INTERFACE Threads::Threads)
