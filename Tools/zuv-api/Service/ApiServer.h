@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ZuvApi {
+
+struct ApiConfig {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::string dbPath;
+    std::string appVersion = "1.0.0";
+    bool updateRequired = false;
+    std::string settingsToken = "local-settings-token";
+    size_t maxBodyBytes = 16 * 1024;
+    size_t workerThreads = 16;
+    // Receives one line per request and per failure; stderr when unset.
+    std::function<void(const std::string&)> logSink;
+};
+
+// The game API and the settings service on cpp-httplib. Start binds (port 0 picks a
+// free one) and serves on a background thread until Stop; safe to run in-process.
+class ApiServer {
+public:
+    explicit ApiServer(ApiConfig config);
+    ~ApiServer();
+    ApiServer(const ApiServer&) = delete;
+    ApiServer& operator=(const ApiServer&) = delete;
+
+    bool Start(std::string& error);
+    void Stop();
+    int Port() const;
+    const std::string& Host() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace ZuvApi
