@@ -1,0 +1,196 @@
+#pragma once
+#include "Session/Protocol/Wire.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zuv::session {
+
+// Limits shared by the encoders, the decoders and the checks on both sides.
+constexpr std::uint32_t PROTOCOL_VERSION = 1;
+constexpr std::size_t MAX_SESSION_NAME_BYTES = 64;
+constexpr std::size_t MAX_SCENE_NAME_BYTES = 64;
+constexpr std::size_t MAX_TYPE_NAME_BYTES = 64;
+constexpr std::size_t MAX_ERROR_TEXT_BYTES = 200;
+constexpr std::size_t MAX_PLAYERS_PER_SESSION = 32;
+constexpr std::size_t MAX_LISTED_SESSIONS = 256;
+constexpr std::size_t MAX_STATE_WORDS = 1024;
+constexpr std::size_t MAX_CALLS_PER_TYPE = 64;
+constexpr std::size_t MAX_CALL_PARAMS = 16;
+constexpr std::size_t MAX_SCENE_OBJECTS = 256;
+constexpr std::size_t MAX_RECORDS_PER_PACKET = 1024;
+constexpr std::size_t CALL_HEADER_BYTES = 8;
+constexpr std::size_t MAX_CALL_BYTES = 512;
+constexpr std::size_t MAX_CALL_PAYLOAD_BYTES = MAX_CALL_BYTES - CALL_HEADER_BYTES;
+
+using PlayerId = std::uint32_t;
+using ObjectId = std::uint32_t;
+constexpr PlayerId NO_PLAYER = 0;
+
+// Object ids: a spawned object carries its spawner's player id in the high half; a scene object has
+// the top bit set, the scene load's sequence number and its index in the scene.
+constexpr std::uint32_t SCENE_OBJECT_BIT = 0x80000000u;
+constexpr PlayerId MAX_PLAYER_ID = 0x7FFF;
+inline ObjectId SpawnedObjectId(PlayerId spawner, std::uint32_t counter) { return (spawner << 16) | (counter & 0xFFFF); }
+inline ObjectId SceneObjectId(std::uint32_t loadSeq, std::uint32_t index) { return SCENE_OBJECT_BIT | ((loadSeq & 0x7FFF) << 16) | (index & 0xFFFF); }
+inline bool IsSceneObject(ObjectId id) { return (id & SCENE_OBJECT_BIT) != 0; }
+inline PlayerId SpawnerOf(ObjectId id) { return IsSceneObject(id) ? NO_PLAYER : id >> 16; }
+inline std::uint32_t SceneLoadOf(ObjectId id) { return (id >> 16) & 0x7FFF; }
+inline std::uint32_t SceneIndexOf(ObjectId id) { return id & 0xFFFF; }
+
+// Who may send a remote call (a set) and where it runs (one of two).
+enum RpcSources : std::uint8_t {
+    RPC_FROM_ANY_PEER = 1,
+    RPC_FROM_STATE_AUTHORITY = 2,
+    RPC_FROM_INPUT_AUTHORITY = 4,
+    RPC_FROM_MASTER_CLIENT = 8,
+};
+enum class RpcTargets : std::uint8_t { StateAuthority = 1, AllPeers = 2 };
+enum class ParamType : std::uint8_t { Int = 1, String = 2, IntArray = 3 };
+
+struct CallDecl {
+    std::uint8_t sources = RPC_FROM_ANY_PEER;
+    RpcTargets targets = RpcTargets::AllPeers;
+    bool runOnArrival = false;
+    std::vector<ParamType> params;
+    bool operator==(const CallDecl&) const = default;
+};
+
+// The shape of a networked object: its state words and its remote calls (index = position + 1).
+struct TypeDecl {
+    std::string typeName;
+    std::uint16_t stateWords = 0;
+    std::vector<CallDecl> calls;
+    bool operator==(const TypeDecl&) const = default;
+};
+
+// True when the payload holds exactly the declared parameters (strings valid UTF-8).
+bool PayloadMatches(const CallDecl& decl, std::span<const std::uint8_t> payload);
+
+struct SpawnRecord {
+    ObjectId objectId = 0;
+    PlayerId inputAuthority = NO_PLAYER;
+    TypeDecl decl;
+    std::vector<std::int32_t> state;
+};
+
+struct DeltaRecord {
+    ObjectId objectId = 0;
+    std::vector<std::pair<std::uint16_t, std::int32_t>> words;
+};
+
+// A call on the wire: the 8-byte header (object id, call index, payload length) and the payload.
+struct CallRecord {
+    ObjectId objectId = 0;
+    std::uint16_t callIndex = 0;
+    std::vector<std::uint8_t> payload;
+};
+
+// One tick's traffic of one peer, applied by receivers in this order.
+struct PacketBody {
+    std::uint32_t tick = 0;
+    std::vector<SpawnRecord> spawns;
+    std::vector<ObjectId> despawns;
+    std::vector<DeltaRecord> deltas;
+    std::vector<CallRecord> calls;
+    bool Empty() const { return spawns.empty() && despawns.empty() && deltas.empty() && calls.empty(); }
+};
+
+struct SessionListEntry {
+    std::string name;
+    std::uint16_t playerCount = 0;
+    std::uint16_t maxPlayers = 0;
+    bool open = true;
+    bool operator==(const SessionListEntry&) const = default;
+};
+
+enum class StartStatus : std::uint8_t { Ok = 0, NotFound = 1, Closed = 2, Full = 3, InvalidRequest = 4 };
+
+// The scene objects' shapes and, from the state authority, their initial state.
+struct SceneObjectRecord {
+    TypeDecl decl;
+    std::vector<std::int32_t> state;
+};
+
+// Every message kind, declared once: its number, its fields, its encoder and its decoder.
+struct Hello { static constexpr std::uint8_t KIND = 1; std::uint32_t version = PROTOCOL_VERSION; };
+struct HelloOk { static constexpr std::uint8_t KIND = 2; std::uint32_t version = PROTOCOL_VERSION; };
+struct JoinLobby { static constexpr std::uint8_t KIND = 3; };
+struct SessionList { static constexpr std::uint8_t KIND = 4; std::vector<SessionListEntry> sessions; };
+struct StartSession {
+    static constexpr std::uint8_t KIND = 5;
+    std::string name;
+    std::uint16_t maxPlayers = 4;
+    bool allowCreate = true;
+    bool listed = true;
+};
+struct StartResult {
+    static constexpr std::uint8_t KIND = 6;
+    StartStatus status = StartStatus::Ok;
+    PlayerId localPlayer = NO_PLAYER;
+    PlayerId master = NO_PLAYER;
+    std::uint16_t maxPlayers = 0;
+    std::vector<PlayerId> players;
+    std::string sceneName;
+    std::uint32_t loadSeq = 0;
+    PlayerId sceneAuthority = NO_PLAYER;
+};
+struct Leave { static constexpr std::uint8_t KIND = 7; };
+struct Packet { static constexpr std::uint8_t KIND = 8; PacketBody body; };
+struct Relay { static constexpr std::uint8_t KIND = 9; PlayerId sender = NO_PLAYER; PacketBody body; };
+struct PlayerJoined { static constexpr std::uint8_t KIND = 10; PlayerId player = NO_PLAYER; };
+struct PlayerLeft { static constexpr std::uint8_t KIND = 11; PlayerId player = NO_PLAYER; };
+struct MasterChanged { static constexpr std::uint8_t KIND = 12; PlayerId player = NO_PLAYER; };
+struct Despawned { static constexpr std::uint8_t KIND = 13; ObjectId objectId = 0; };
+struct SceneAuthority { static constexpr std::uint8_t KIND = 14; std::uint32_t loadSeq = 0; PlayerId player = NO_PLAYER; };
+struct LoadScene { static constexpr std::uint8_t KIND = 15; std::string name; };
+struct SceneLoadStart { static constexpr std::uint8_t KIND = 16; std::string name; std::uint32_t loadSeq = 0; PlayerId authority = NO_PLAYER; };
+struct LoadDone { static constexpr std::uint8_t KIND = 17; std::uint32_t loadSeq = 0; std::vector<SceneObjectRecord> objects; };
+struct SetSessionFlags { static constexpr std::uint8_t KIND = 18; bool visible = true; bool open = true; };
+struct Ping { static constexpr std::uint8_t KIND = 19; };
+struct ErrorNotice { static constexpr std::uint8_t KIND = 20; std::uint8_t code = 0; std::string text; };
+
+#define ZUV_SESSION_MESSAGES(X) \
+    X(Hello) X(HelloOk) X(JoinLobby) X(SessionList) X(StartSession) X(StartResult) X(Leave) X(Packet) \
+    X(Relay) X(PlayerJoined) X(PlayerLeft) X(MasterChanged) X(Despawned) X(SceneAuthority) X(LoadScene) \
+    X(SceneLoadStart) X(LoadDone) X(SetSessionFlags) X(Ping) X(ErrorNotice)
+
+#define ZUV_SESSION_DECLARE_CODEC(M) \
+    void EncodeBody(WireWriter& w, const M& m); \
+    bool DecodeBody(WireReader& r, M& m);
+ZUV_SESSION_MESSAGES(ZUV_SESSION_DECLARE_CODEC)
+#undef ZUV_SESSION_DECLARE_CODEC
+
+#define ZUV_SESSION_VARIANT_ENTRY(M) M,
+using Message = std::variant<ZUV_SESSION_MESSAGES(ZUV_SESSION_VARIANT_ENTRY) std::monostate>;
+#undef ZUV_SESSION_VARIANT_ENTRY
+
+// Appends one complete frame (length, kind, body); false when it would exceed the frame limit.
+template <typename M>
+bool AppendFrame(std::vector<std::uint8_t>& out, const M& m)
+{
+    WireWriter w(out);
+    std::size_t start = w.BeginFrame(M::KIND);
+    EncodeBody(w, m);
+    return w.EndFrame(start);
+}
+
+template <typename M>
+std::vector<std::uint8_t> EncodeFrame(const M& m)
+{
+    std::vector<std::uint8_t> out;
+    AppendFrame(out, m);
+    return out;
+}
+
+// Decodes a frame's kind and body; nullopt for an unknown kind, a short or overlong body or a
+// field over its limit.
+std::optional<Message> DecodeMessage(std::span<const std::uint8_t> frame);
+
+const char* MessageName(std::uint8_t kind);
+
+} // namespace zuv::session
