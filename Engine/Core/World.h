@@ -1,0 +1,167 @@
+#pragma once
+// The engine context: the clock, the scenes and their objects, the behaviours' frame loop,
+// step sequences, per-world services and the systems that hook into each frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Core/TaskScheduler.h"
+#include "Engine/Core/Time.h"
+
+namespace zuv {
+
+/// A part of the platform that runs at fixed points of every frame (input, web, network,
+/// tweens, rendering, capture). Lower `order` runs first within a phase.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual int order() const { return 0; }
+    /// Before any behaviour's Update: input, web and network polling.
+    virtual void PreUpdate() {}
+    /// After Update and the sequences, before LateUpdate: tweens.
+    virtual void PostUpdate() {}
+    /// After LateUpdate: network render steps, then drawing.
+    virtual void Render() {}
+    /// After the end-of-frame sequences: screen capture.
+    virtual void EndOfFrame() {}
+};
+
+/// Per-world singletons created on first use and destroyed with the world.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    Clock clock;
+
+    /// One frame of `dt` real seconds.
+    void Step(double dt);
+    /// Loads a scene at once (for start-up and tests), outside any frame.
+    void LoadSceneNow(const std::string& name);
+    /// Calls OnApplicationQuit on every behaviour.
+    void Quit();
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& PersistentScene() { return *persistent_; }
+    /// The scene whose builder is running, else the active scene.
+    Scene& TargetScene() { return building_ ? *building_ : *active_; }
+
+    /// Every component of type T on loaded objects (active ones unless asked), in scene order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        for (Scene* s : {active_.get(), persistent_.get()})
+            s->ForEachRoot([&](GameObject* g) { g->GetComponentsInChildren(out, includeInactive); });
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        for (Scene* s : {active_.get(), persistent_.get()}) {
+            T* found = nullptr;
+            s->ForEachRoot([&](GameObject* g) {
+                if (!found) found = g->GetComponentInChildren<T>(includeInactive);
+            });
+            if (found) return found;
+        }
+        return nullptr;
+    }
+    /// An object by path in the active scene, then in the persistent one.
+    GameObject* Find(std::string_view path);
+
+    TaskScheduler& tasks() { return tasks_; }
+
+    template <class T>
+    T& Service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        services_.emplace(std::type_index(typeid(T)), std::move(owned));
+        serviceOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    /// Objects made inside a build scope get their Awake only when the outermost scope ends,
+    /// so every object of a scene or template exists before any of them wakes.
+    void BeginBuild();
+    void EndBuild();
+
+    // Internal: called by GameObject and Behaviour.
+    void OnComponentAttached(Component* c);
+    void OnActivated(Behaviour* b);
+    void OnDeactivated(Behaviour* b);
+    void RequestDestroy(Object* o);
+    void MarkPersistent(GameObject* g);
+    std::shared_ptr<AsyncOperation> RequestLoad(const std::string& name, bool immediate);
+    bool building() const { return buildDepth_ > 0; }
+    size_t behaviourCount() const { return behaviours_.size(); }
+
+private:
+    void CallSafely(Behaviour* b, void (Behaviour::*fn)(), const char* what);
+    void DestroyNow(GameObject* g);
+    void DestroyComponentNow(Component* c);
+    void TearDown(GameObject* g);
+    void FlushPendingAwake();
+    void ProcessDestroys();
+    void ProcessLoads();
+    void ActivateScene(const std::string& name);
+    void CompactBehaviours();
+    void SortSystems();
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* building_ = nullptr;
+    int buildDepth_ = 0;
+    std::vector<Ref<Component>> pendingAwake_;
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursDirty_ = false;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    std::vector<EngineSystem*> systems_;
+    bool systemsDirty_ = false;
+    TaskScheduler tasks_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+    std::vector<WorldService*> serviceOrder_;
+    World* previous_ = nullptr;
+};
+
+/// For long-lived services: the first instance claims `instance`, survives scene loads and
+/// returns true; a later one destroys its own object and returns false (do nothing else).
+template <class T>
+bool ClaimSingleton(Ref<T>& instance, T* self) {
+    if (instance && instance.Get() != self) {
+        Destroy(self->gameObject());
+        return false;
+    }
+    instance = self;
+    GameObject* root = self->gameObject();
+    while (root->parent()) root = root->parent();
+    DontDestroyOnLoad(root);
+    return true;
+}
+
+}  // namespace zuv
