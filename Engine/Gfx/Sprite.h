@@ -1,0 +1,26 @@
+#pragma once
+// A named picture and its placement in world units. Pixels live in a texture owned by the
+// graphics layer; game code only passes sprites around and compares them by name.
+#include <memory>
+#include <string>
+
+#include "Engine/Core/Math.h"
+
+namespace zuv {
+
+class Texture;
+
+class Sprite {
+public:
+    std::string name;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    float pixelsPerUnit = 100;
+    Vec2 pivot{0.5f, 0.5f};
+    /// The picture's pixels; may be absent in builds that never draw.
+    std::shared_ptr<Texture> texture;
+
+    Vec2 worldSize() const { return {pixelWidth / pixelsPerUnit, pixelHeight / pixelsPerUnit}; }
+};
+
+}  // namespace zuv
