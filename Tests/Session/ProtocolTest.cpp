@@ -65,8 +65,9 @@ TEST(Protocol, EveryTruncationAndEveryTrailingByteIsRejected)
         for (std::size_t n = 1; n < body.size(); ++n) {
             // A frame cut short is rejected unless its remaining fields happen to be empty lists.
             auto decoded = DecodeMessage(body.first(n));
-            if (decoded)
+            if (decoded) {
                 EXPECT_EQ(Reencode(*decoded).size() - FRAME_HEADER_BYTES, n) << MessageName(frame[4]);
+            }
         }
         std::vector<std::uint8_t> longer(body.begin(), body.end());
         longer.push_back(0);
@@ -85,9 +86,10 @@ TEST(Protocol, RandomBytesNeverDecodeIntoOverLimitFields)
         bytes[0] = static_cast<std::uint8_t>(1 + rng() % 21);
         if (auto m = DecodeMessage(bytes)) {
             ++decoded;
-            if (auto* p = std::get_if<Packet>(&*m))
+            if (auto* p = std::get_if<Packet>(&*m)) {
                 for (const auto& c : p->body.calls)
                     EXPECT_LE(c.payload.size(), MAX_CALL_PAYLOAD_BYTES);
+            }
         }
     }
     EXPECT_GT(decoded, 0);

@@ -1,0 +1,316 @@
+#include "Tests/Session/ServerCoreFixture.h"
+
+namespace zuv::session::test {
+namespace {
+
+Packet SpawnPacket(ObjectId id, PlayerId input)
+{
+    Packet p;
+    p.body.spawns.push_back({id, input, TestDecl(), {0, 0, 0, 0}});
+    return p;
+}
+
+Packet CallPacket(ObjectId id, std::uint16_t index, std::vector<std::uint8_t> payload)
+{
+    Packet p;
+    p.body.calls.push_back({id, index, std::move(payload)});
+    return p;
+}
+
+TEST_F(ServerCoreTest, StartsCreateJoinAndRefuseByReason)
+{
+    EXPECT_EQ(Join(1, "room"), 1u);
+    Greet(2);
+    Send(2, StartSession{"absent", 4, false, true});
+    EXPECT_EQ(Last<StartResult>(2)->status, StartStatus::NotFound);
+    for (std::string bad : {std::string(), std::string(MAX_SESSION_NAME_BYTES + 1, 'x')}) {
+        Send(2, StartSession{bad, 4, true, true});
+        EXPECT_EQ(Last<StartResult>(2)->status, StartStatus::NotFound) << "invalid name of " << bad.size() << " bytes";
+    }
+    Send(2, StartSession{"room", 4, false, true});
+    auto joined = Last<StartResult>(2);
+    EXPECT_EQ(joined->status, StartStatus::Ok);
+    EXPECT_EQ(joined->localPlayer, 2u);
+    EXPECT_EQ(joined->master, 1u);
+    EXPECT_EQ(joined->players, (std::vector<PlayerId>{1, 2}));
+    EXPECT_EQ(Last<PlayerJoined>(1)->player, 2u);
+
+    EXPECT_EQ(Join(3, "pair", 2), 1u);
+    Join(4, "pair", 2);
+    Greet(5);
+    Send(5, StartSession{"pair", 2, true, true});
+    EXPECT_EQ(Last<StartResult>(5)->status, StartStatus::Full);
+
+    Send(1, SetSessionFlags{false, false});
+    Send(5, StartSession{"room", 4, true, true});
+    EXPECT_EQ(Last<StartResult>(5)->status, StartStatus::Closed);
+}
+
+TEST_F(ServerCoreTest, PlayerIdsGrowAndAreNeverReused)
+{
+    Join(1, "room");
+    Join(2, "room");
+    core.Disconnect(2, now);
+    EXPECT_EQ(Join(3, "room"), 3u);
+    core.Disconnect(1, now);
+    EXPECT_EQ(Last<MasterChanged>(3)->player, 3u);
+    EXPECT_EQ(Join(4, "room"), 4u);
+    EXPECT_EQ(core.FindSession("room")->master, 3u);
+}
+
+TEST_F(ServerCoreTest, LobbyListsOnlyVisibleOpenSessionsAtMostTwiceASecond)
+{
+    Greet(9);
+    Send(9, JoinLobby{});
+    ASSERT_TRUE(Last<SessionList>(9));
+    EXPECT_TRUE(Last<SessionList>(9)->sessions.empty()) << "a list arrives on joining, even empty";
+    Join(1, "listed");
+    Join(2, "hidden", 4, false);
+    Join(3, "closed");
+    Send(3, SetSessionFlags{true, false});
+    Clear();
+    now = 1.0;
+    core.Tick(now);
+    auto list = Last<SessionList>(9);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->sessions, (std::vector<SessionListEntry>{{"listed", 1, 4, true}}));
+    Join(4, "listed");
+    Clear();
+    now = 1.2;
+    core.Tick(now);
+    EXPECT_FALSE(Last<SessionList>(9)) << "paced to twice a second";
+    now = 1.5;
+    core.Tick(now);
+    EXPECT_EQ(Last<SessionList>(9)->sessions.at(0).playerCount, 2);
+}
+
+TEST_F(ServerCoreTest, LeaverCausesMasterDespawnAuthorityThenLeftInThatOrder)
+{
+    Join(1, "room");
+    Join(2, "room");
+    Join(3, "room");
+    Send(1, LoadScene{"Match"});
+    Send(1, LoadDone{1, {{TestDecl(), {0, 0, 0, 0}}}});
+    Send(1, SpawnPacket(SpawnedObjectId(1, 1), 1));
+    Send(2, SpawnPacket(SpawnedObjectId(2, 1), 2));
+    Clear();
+    core.Disconnect(1, now);
+    const auto& got = out.inbox[3];
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(std::get<MasterChanged>(got[0]).player, 2u);
+    EXPECT_EQ(std::get<Despawned>(got[1]).objectId, SpawnedObjectId(1, 1));
+    EXPECT_EQ(std::get<SceneAuthority>(got[2]).player, 2u);
+    EXPECT_EQ(std::get<PlayerLeft>(got[3]).player, 1u);
+
+    Clear();
+    core.Disconnect(3, now);
+    EXPECT_EQ(out.inbox[2].size(), 1u) << "a plain peer leaving sends only player left";
+    EXPECT_TRUE(std::holds_alternative<PlayerLeft>(out.inbox[2][0]));
+}
+
+TEST_F(ServerCoreTest, DeltasOnlyFromTheAuthorityAndWithinTheState)
+{
+    Join(1, "room");
+    Join(2, "room");
+    ObjectId id = SpawnedObjectId(1, 1);
+    Send(1, SpawnPacket(id, 2));
+    Clear();
+    struct Case { ConnectionId from; std::uint16_t word; bool relayed; };
+    for (Case c : {Case{1, 3, true}, Case{1, 4, false}, Case{2, 0, false}}) {
+        Clear();
+        Packet p;
+        p.body.deltas.push_back({id, {{c.word, 42}}});
+        Send(c.from, p);
+        ConnectionId other = c.from == 1 ? 2 : 1;
+        EXPECT_EQ(Last<Relay>(other).has_value(), c.relayed) << "from " << c.from << " word " << c.word;
+    }
+    EXPECT_TRUE(Logged("delta without state authority over Probe"));
+    EXPECT_TRUE(Logged("delta outside the state of Probe"));
+}
+
+TEST_F(ServerCoreTest, CallsAreCheckedRoutedByDeclarationAndStampedWithTheSender)
+{
+    Join(1, "room");
+    Join(2, "room");
+    Join(3, "room");
+    ObjectId id = SpawnedObjectId(2, 1);
+    Send(2, SpawnPacket(id, 2));
+    auto payloadOf = [](const std::string& s) {
+        std::vector<std::uint8_t> out;
+        WireWriter w(out);
+        w.I32(static_cast<std::int32_t>(s.size()));
+        w.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        ConnectionId from;
+        std::uint16_t index;
+        std::vector<std::uint8_t> payload;
+        std::set<ConnectionId> receivers;
+    };
+    const Case cases[] = {
+        {"any peer to the authority reaches only the authority", 3, 1, IntPayload(5), {2}},
+        {"the authority's own call to itself is not relayed", 2, 1, IntPayload(5), {}},
+        {"authority to all reaches everyone else", 2, 2, payloadOf("hi"), {1, 3}},
+        {"authority-only call from a replica is refused", 3, 2, payloadOf("hi"), {}},
+        {"master-only call from the master", 1, 3, {}, {2, 3}},
+        {"master-only call from another peer", 2, 3, {}, {}},
+        {"payload not matching the parameters", 3, 1, payloadOf("x"), {}},
+        {"undeclared index", 3, 4, {}, {}},
+        {"index zero", 3, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        Send(c.from, CallPacket(id, c.index, c.payload));
+        for (ConnectionId r : {1, 2, 3}) {
+            auto relay = Last<Relay>(r);
+            EXPECT_EQ(relay.has_value(), c.receivers.count(r) == 1) << c.what << ", receiver " << r;
+            if (relay) {
+                EXPECT_EQ(relay->sender, static_cast<PlayerId>(c.from)) << c.what;
+                EXPECT_EQ(relay->body.calls.at(0).callIndex, c.index);
+            }
+        }
+    }
+    Clear();
+    Send(3, CallPacket(SpawnedObjectId(9, 9), 1, IntPayload(1)));
+    EXPECT_FALSE(Last<Relay>(2)) << "a call on an unknown object is refused";
+}
+
+TEST_F(ServerCoreTest, SpawnsAreCheckedAndLimited)
+{
+    Join(1, "room");
+    Join(2, "room");
+    struct Case { const char* what; ObjectId id; PlayerId input; bool relayed; };
+    const Case cases[] = {
+        {"own id", SpawnedObjectId(1, 1), 1, true},
+        {"same id twice", SpawnedObjectId(1, 1), 1, false},
+        {"another player's id", SpawnedObjectId(2, 5), 1, false},
+        {"counter zero", SpawnedObjectId(1, 0), 1, false},
+        {"scene id", SceneObjectId(1, 1), 1, false},
+        {"unknown input authority", SpawnedObjectId(1, 2), 7, false},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        Send(1, SpawnPacket(c.id, c.input));
+        EXPECT_EQ(Last<Relay>(2).has_value(), c.relayed) << c.what;
+    }
+    Packet despawn;
+    despawn.body.despawns = {SpawnedObjectId(1, 1)};
+    Clear();
+    Send(2, despawn);
+    EXPECT_FALSE(Last<Relay>(1)) << "only the spawner despawns";
+    Send(1, despawn);
+    EXPECT_EQ(Last<Relay>(2)->body.despawns.size(), 1u);
+}
+
+ServerLimits TwoSpawns()
+{
+    ServerLimits l;
+    l.maxSpawnsPerPlayer = 2;
+    return l;
+}
+
+class SmallSpawnLimit : public ServerCoreTest {
+protected:
+    SmallSpawnLimit() : ServerCoreTest(TwoSpawns()) {}
+};
+
+TEST_F(SmallSpawnLimit, SpawnsPastTheLimitAreRefusedUntilOneIsDespawned)
+{
+    Join(1, "room");
+    Join(2, "room");
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        Send(1, SpawnPacket(SpawnedObjectId(1, i), 1));
+    EXPECT_EQ(core.FindSession("room")->objects, 2u);
+    Packet despawn;
+    despawn.body.despawns = {SpawnedObjectId(1, 1)};
+    Send(1, despawn);
+    Send(1, SpawnPacket(SpawnedObjectId(1, 4), 1));
+    EXPECT_EQ(core.FindSession("room")->objects, 2u);
+    EXPECT_TRUE(Logged("spawn over the limit of 2"));
+}
+
+TEST_F(ServerCoreTest, SceneLoadsComeFromTheMasterAndHoldTrafficUntilItsObjectsAreKnown)
+{
+    Join(1, "room");
+    Join(2, "room");
+    Send(2, LoadScene{"Match"});
+    EXPECT_FALSE(Last<SceneLoadStart>(1)) << "a scene load from a peer that is not the master";
+    Send(1, LoadScene{"Match"});
+    auto start = Last<SceneLoadStart>(2);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->authority, 1u);
+    EXPECT_TRUE(Last<SceneLoadStart>(1)) << "the master loads on the same notice";
+    ObjectId match = SceneObjectId(start->loadSeq, 0);
+
+    Send(2, LoadDone{start->loadSeq, {{TestDecl(), {0, 0, 0, 0}}}});
+    Clear();
+    Send(2, CallPacket(match, 1, IntPayload(3)));
+    EXPECT_FALSE(Last<Relay>(1)) << "held while the master is still loading";
+    Send(1, LoadDone{start->loadSeq, {{TestDecl(), {10, 10, 0, 0}}}});
+    auto relay = Last<Relay>(1);
+    ASSERT_TRUE(relay) << "released once the master reports its scene";
+    EXPECT_EQ(relay->sender, 2u);
+    EXPECT_EQ(relay->body.calls.at(0).objectId, match);
+
+    // A late joiner gets the scene to load and the scene objects' state.
+    Join(3, "room");
+    auto joined = Last<StartResult>(3);
+    EXPECT_EQ(joined->sceneName, "Match");
+    EXPECT_EQ(joined->sceneAuthority, 1u);
+    auto snapshot = Last<Relay>(3);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->body.deltas.at(0).words.at(0).second, 10);
+}
+
+TEST_F(ServerCoreTest, MalformedFramesCloseOnlyTheirConnection)
+{
+    Join(1, "good");
+    Join(2, "good");
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {}, {0}, {200, 1, 2}, {Packet::KIND, 1}, {StartSession::KIND, 5, 0, 'a'}, {HelloOk::KIND, 1, 0, 0, 0}, {Hello::KIND, 1, 0, 0, 0},
+    };
+    ConnectionId id = 10;
+    for (const auto& frame : bad) {
+        Join(id, "bad");
+        core.Receive(id, frame, now);
+        EXPECT_TRUE(out.closed.count(id)) << "frame of " << frame.size() << " bytes";
+        ++id;
+    }
+    core.Connect(50, now);
+    Send(50, JoinLobby{});
+    EXPECT_TRUE(out.closed.count(50)) << "traffic before hello";
+    EXPECT_FALSE(out.closed.count(1) || out.closed.count(2));
+    EXPECT_EQ(core.FindSession("good")->players.size(), 2u);
+    EXPECT_FALSE(core.FindSession("bad")) << "the offenders' session is gone with them";
+}
+
+TEST_F(ServerCoreTest, FloodersAndSilentClientsAreDisconnected)
+{
+    Join(1, "room");
+    Join(2, "room");
+    Join(3, "other");
+    Packet big;
+    big.body.calls.assign(100, {SpawnedObjectId(9, 9), 1, std::vector<std::uint8_t>(500, 0)});
+    for (int i = 0; i < 20 && !out.closed.count(1); ++i)
+        Send(1, big);
+    EXPECT_TRUE(out.closed.count(1));
+    EXPECT_EQ(Last<ErrorNotice>(1)->code, static_cast<std::uint8_t>(CloseCode::Flooding));
+    EXPECT_EQ(Last<PlayerLeft>(2)->player, 1u);
+
+    for (int t = 1; t <= 12; ++t) {
+        now = t;
+        Send(3, Ping{});
+        core.Tick(now);
+    }
+    EXPECT_TRUE(out.closed.count(2)) << "no traffic for 10 s";
+    EXPECT_FALSE(out.closed.count(3));
+    core.Connect(4, now);
+    now += 6;
+    core.Tick(now);
+    EXPECT_TRUE(out.closed.count(4)) << "no hello";
+}
+
+} // namespace
+} // namespace zuv::session::test
