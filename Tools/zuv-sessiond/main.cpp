@@ -1,0 +1,85 @@
+// zuv-sessiond: the session server on one event loop.
+#include "Session/Transport/TcpSessionServer.h"
+
+#include <asio.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace zuv::session;
+
+void Usage()
+{
+    std::fprintf(stderr, "usage: zuv-sessiond [--host H] --port P [--output-cap-kib N] [--idle-timeout S]\n");
+}
+
+bool ParseNumber(const char* text, long long min, long long max, long long& out)
+{
+    const char* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end && out >= min && out <= max;
+}
+
+void LogLine(LogLevel level, std::string_view line)
+{
+    LogToStderr(level, line);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TcpServerOptions options;
+    bool havePort = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        long long n = 0;
+        if (i + 1 >= argc) {
+            Usage();
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--port" && ParseNumber(value, 0, 65535, n)) {
+            options.port = static_cast<std::uint16_t>(n);
+            havePort = true;
+        } else if (arg == "--output-cap-kib" && ParseNumber(value, 1, 1 << 20, n)) {
+            options.outputCapBytes = static_cast<std::size_t>(n) * 1024;
+        } else if (arg == "--idle-timeout" && ParseNumber(value, 1, 3600, n)) {
+            options.limits.idleTimeoutSeconds = static_cast<double>(n);
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (!havePort) {
+        Usage();
+        return 2;
+    }
+
+    asio::io_context io(1);
+    TcpSessionServer server(io, options, LogLine);
+    if (!server.Start())
+        return 1;
+    auto endpoint = server.LocalEndpoint();
+    std::printf("listening on %s:%u\n", endpoint.address().to_string().c_str(), static_cast<unsigned>(endpoint.port()));
+    std::fflush(stdout);
+
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const asio::error_code& ec, int signal) {
+        if (ec)
+            return;
+        LogLine(LogLevel::Info, std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        server.Stop();
+        io.stop();
+    });
+    io.run();
+    LogLine(LogLevel::Info, "stopped");
+    return 0;
+}
