@@ -1,0 +1,30 @@
+#pragma once
+// Pixels on the graphics device: pictures loaded from files, rendered text and render targets.
+#include <string>
+
+struct SDL_Texture;
+
+namespace zuv {
+
+class Texture {
+public:
+    Texture(SDL_Texture* texture, int width, int height, std::string name = {}, bool target = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    bool isRenderTarget() const { return target_; }
+
+    SDL_Texture* sdl() const { return texture_; }
+
+private:
+    SDL_Texture* texture_;
+    int width_, height_;
+    std::string name_;
+    bool target_;
+};
+
+}  // namespace zuv
