@@ -70,6 +70,7 @@ void EncodePacketBody(WireWriter& w, const PacketBody& p)
     for (const SpawnRecord& s : p.spawns) {
         w.U32(s.objectId);
         w.U32(s.inputAuthority);
+        w.String(s.prefab);
         EncodeDecl(w, s.decl);
         EncodeWords(w, s.state);
     }
@@ -97,10 +98,11 @@ void EncodePacketBody(WireWriter& w, const PacketBody& p)
 bool DecodePacketBody(WireReader& r, PacketBody& p)
 {
     p.tick = r.U32();
-    p.spawns.resize(r.Count(MAX_RECORDS_PER_PACKET, 14));
+    p.spawns.resize(r.Count(MAX_RECORDS_PER_PACKET, 16));
     for (SpawnRecord& s : p.spawns) {
         s.objectId = r.U32();
         s.inputAuthority = r.U32();
+        s.prefab = r.String(MAX_PREFAB_NAME_BYTES);
         DecodeDecl(r, s.decl);
         DecodeWords(r, s.state);
         if (r.Ok() && s.state.size() != s.decl.stateWords)

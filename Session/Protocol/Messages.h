@@ -15,6 +15,7 @@ constexpr std::uint32_t PROTOCOL_VERSION = 1;
 constexpr std::size_t MAX_SESSION_NAME_BYTES = 64;
 constexpr std::size_t MAX_SCENE_NAME_BYTES = 64;
 constexpr std::size_t MAX_TYPE_NAME_BYTES = 64;
+constexpr std::size_t MAX_PREFAB_NAME_BYTES = 64;
 constexpr std::size_t MAX_ERROR_TEXT_BYTES = 200;
 constexpr std::size_t MAX_PLAYERS_PER_SESSION = 32;
 constexpr std::size_t MAX_LISTED_SESSIONS = 256;
@@ -74,6 +75,8 @@ bool PayloadMatches(const CallDecl& decl, std::span<const std::uint8_t> payload)
 struct SpawnRecord {
     ObjectId objectId = 0;
     PlayerId inputAuthority = NO_PLAYER;
+    // The name under which every peer registered the object's template.
+    std::string prefab;
     TypeDecl decl;
     std::vector<std::int32_t> state;
 };

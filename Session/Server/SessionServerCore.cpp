@@ -228,7 +228,7 @@ void SessionServerCore::HandleStart(Connection& c, const StartSession& m)
                 d.words.emplace_back(static_cast<std::uint16_t>(w), o.state[w]);
             snapshot.body.deltas.push_back(std::move(d));
         } else {
-            snapshot.body.spawns.push_back({id, o.inputAuthority, *o.decl, o.state});
+            snapshot.body.spawns.push_back({id, o.inputAuthority, o.prefab, *o.decl, o.state});
         }
     }
     if (!snapshot.body.Empty())
@@ -257,7 +257,7 @@ void SessionServerCore::HandlePacket(Session& s, PlayerId sender, Packet& p)
             continue;
         }
         ++count;
-        Object o{sp.objectId, sender, sp.inputAuthority, std::make_shared<const TypeDecl>(sp.decl), sp.state};
+        Object o{sp.objectId, sender, sp.inputAuthority, sp.prefab, std::make_shared<const TypeDecl>(sp.decl), sp.state};
         s.objects.emplace(sp.objectId, std::move(o));
         base.body.spawns.push_back(std::move(sp));
     }
@@ -407,7 +407,7 @@ void SessionServerCore::RegisterSceneObjects(Session& s)
     std::uint32_t index = 0;
     for (SceneObjectRecord& r : report->second) {
         ObjectId id = SceneObjectId(s.loadSeq, index++);
-        s.objects[id] = Object{id, NO_PLAYER, NO_PLAYER, std::make_shared<const TypeDecl>(std::move(r.decl)), std::move(r.state)};
+        s.objects[id] = Object{id, NO_PLAYER, NO_PLAYER, {}, std::make_shared<const TypeDecl>(std::move(r.decl)), std::move(r.state)};
     }
     s.scenePending = false;
     s.loadReports.clear();

@@ -80,6 +80,7 @@ private:
         ObjectId id = 0;
         PlayerId spawner = NO_PLAYER;
         PlayerId inputAuthority = NO_PLAYER;
+        std::string prefab;
         std::shared_ptr<const TypeDecl> decl;
         std::vector<std::int32_t> state;
     };

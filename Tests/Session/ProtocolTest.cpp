@@ -30,7 +30,7 @@ std::vector<std::vector<std::uint8_t>> SampleFrames()
 {
     PacketBody body;
     body.tick = 77;
-    body.spawns.push_back({SpawnedObjectId(3, 1), 3, SampleDecl(), std::vector<std::int32_t>(21, 5)});
+    body.spawns.push_back({SpawnedObjectId(3, 1), 3, "Probe", SampleDecl(), std::vector<std::int32_t>(21, 5)});
     body.despawns = {SpawnedObjectId(3, 2)};
     body.deltas.push_back({SceneObjectId(2, 0), {{0, -1}, {11, 1}}});
     body.calls.push_back({SceneObjectId(2, 0), 5, {1, 0, 0, 0, 2, 0, 0, 0}});
@@ -105,7 +105,7 @@ TEST(Protocol, FieldLimitsAreEnforced)
     PacketBody bigCall;
     bigCall.calls.push_back({1, 1, std::vector<std::uint8_t>(MAX_CALL_PAYLOAD_BYTES + 1, 0)});
     PacketBody stateMismatch;
-    stateMismatch.spawns.push_back({SpawnedObjectId(1, 1), 1, SampleDecl(), {1, 2}});
+    stateMismatch.spawns.push_back({SpawnedObjectId(1, 1), 1, "Probe", SampleDecl(), {1, 2}});
     const Case cases[] = {
         {"state over the word limit", EncodeFrame(LoadDone{1, {{bigState, {}}}})},
         {"call without sources", EncodeFrame(LoadDone{1, {{badSources, std::vector<std::int32_t>(21)}}})},

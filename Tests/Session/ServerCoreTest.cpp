@@ -6,7 +6,7 @@ namespace {
 Packet SpawnPacket(ObjectId id, PlayerId input)
 {
     Packet p;
-    p.body.spawns.push_back({id, input, TestDecl(), {0, 0, 0, 0}});
+    p.body.spawns.push_back({id, input, "Probe", TestDecl(), {0, 0, 0, 0}});
     return p;
 }
 

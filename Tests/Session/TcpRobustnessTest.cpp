@@ -15,7 +15,7 @@ struct HealthySession {
         EXPECT_TRUE(ra && rb);
         playerA = ra ? ra->localPlayer : 0;
         Packet spawn;
-        spawn.body.spawns.push_back({SpawnedObjectId(playerA, 1), playerA, TestDecl(), {0, 0, 0, 0}});
+        spawn.body.spawns.push_back({SpawnedObjectId(playerA, 1), playerA, "Probe", TestDecl(), {0, 0, 0, 0}});
         a.Send(spawn);
         EXPECT_TRUE(b.Expect<Relay>());
     }
@@ -89,7 +89,7 @@ TEST(TcpRobustness, FloodersAndReadersThatNeverReadAreDisconnected)
     ASSERT_TRUE(sleeper.Join("slow"));
     ObjectId id = SpawnedObjectId(t->localPlayer, 1);
     Packet spawn;
-    spawn.body.spawns.push_back({id, t->localPlayer, TestDecl(), {0, 0, 0, 0}});
+    spawn.body.spawns.push_back({id, t->localPlayer, "Probe", TestDecl(), {0, 0, 0, 0}});
     talker.Send(spawn);
     Packet burst;
     std::vector<std::uint8_t> text(4 + 400, 'z');
