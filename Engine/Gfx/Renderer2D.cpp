@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/World.h"
+#include "Engine/Gfx/Sprite.h"
 #include "Engine/Gfx/Texture.h"
 
 namespace zuv {
@@ -60,6 +61,15 @@ void Renderer2D::DrawNineSlice(const Texture& t, RectF dst, SliceBorder border, 
             if (cell.empty()) continue;
             DrawQuad(Affine2D::FromRect(cell), tint, &t, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]});
         }
+}
+
+void Renderer2D::DrawSprite(const Sprite& sprite, RectF dst, Color tint) {
+    const Texture* t = SpriteTexture(sprite);
+    if (!t) return;
+    if (sprite.hasBorder())
+        DrawNineSlice(*t, dst, {sprite.borderLeft, sprite.borderTop, sprite.borderRight, sprite.borderBottom}, tint);
+    else
+        DrawTexture(*t, dst, tint);
 }
 
 void Renderer2D::DrawText(const Texture& text, Vec2 topLeft, Color tint) {

@@ -9,6 +9,7 @@
 
 namespace zuv {
 
+class Sprite;
 class Texture;
 class World;
 using TextureRef = std::shared_ptr<Texture>;
@@ -96,6 +97,11 @@ public:
     void DrawTexture(const Texture& texture, RectF dst, Color tint = Color::White(), RectF uv = {0, 0, 1, 1}) {
         DrawQuad(Affine2D::FromRect(dst), tint, &texture, uv);
     }
+    /// The texture of a sprite, uploaded on first use; null when its picture cannot be read.
+    virtual const Texture* SpriteTexture(const Sprite& sprite) = 0;
+    /// Draws a sprite into `dst`, nine-sliced when it has a border.
+    void DrawSprite(const Sprite& sprite, RectF dst, Color tint = Color::White());
+
     /// Draws a picture stretched to `dst` with its border kept at `borderScale` times its size.
     void DrawNineSlice(const Texture& texture, RectF dst, SliceBorder border, Color tint = Color::White(),
                        float borderScale = 1.0f);
