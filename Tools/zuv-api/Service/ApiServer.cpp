@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
@@ -401,6 +402,10 @@ bool ApiServer::Start(std::string& error)
     }
     impl->running = true;
     impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
+    // cpp-httplib ignores a stop that comes before its accept loop runs, so wait for the loop.
+    while (!impl->server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
