@@ -33,7 +33,13 @@ Renderer2D* Renderer2D::Current() {
     return binding ? binding->renderer : nullptr;
 }
 
-void Renderer2D::Bind(World& world, Renderer2D* renderer) { world.Service<RendererBinding>().renderer = renderer; }
+void Renderer2D::Bind(World& world, Renderer2D* renderer) {
+    if (renderer) {
+        world.Service<RendererBinding>().renderer = renderer;
+    } else if (auto* binding = world.FindService<RendererBinding>()) {
+        binding->renderer = nullptr;
+    }
+}
 
 void Renderer2D::DrawNineSlice(const Texture& t, RectF dst, SliceBorder border, Color tint, float borderScale) {
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());

@@ -9,6 +9,7 @@
 
 namespace zuv {
 
+class FontAsset;
 class Sprite;
 class Texture;
 class World;
@@ -49,8 +50,11 @@ struct Affine2D {
 
 enum class TextAlign { Left, Center, Right };
 
-/// How a label is set: the font follows the text (Sinhala runs use the Sinhala font, the rest Noto Sans).
+/// How a label is set. Characters the font lacks are drawn with the other language's font, so a
+/// Sinhala label's Latin runs come out in Noto Sans and an English label's Sinhala in Noto Sans Sinhala.
 struct TextStyle {
+    /// Null: the English font.
+    const FontAsset* font = nullptr;
     int pixelSize = 32;
     bool bold = false;
     Color color = Color::White();
@@ -110,7 +114,8 @@ public:
     virtual void PushClip(RectF rect) = 0;
     virtual void PopClip() = 0;
 
-    /// Text as a texture of the label's exact size, cached per (font, size, string, colour).
+    /// Text as a texture of the label's exact size, cached per (font, size, string, colour);
+    /// null for an empty label.
     virtual TextureRef RenderText(std::string_view utf8, const TextStyle& style) = 0;
     /// The size the label would have when rendered.
     virtual Vec2 MeasureText(std::string_view utf8, const TextStyle& style) = 0;

@@ -6,11 +6,12 @@
 
 namespace zuv {
 
-Texture::Texture(SDL_Texture* texture, int width, int height, std::string name, bool target)
-    : texture_(texture), width_(width), height_(height), name_(std::move(name)), target_(target) {}
+Texture::Texture(SDL_Texture* texture, int width, int height, std::string name, bool target, std::weak_ptr<int> device)
+    : texture_(texture), width_(width), height_(height), name_(std::move(name)), target_(target),
+      device_(std::move(device)) {}
 
 Texture::~Texture() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (SDL_Texture* t = sdl()) SDL_DestroyTexture(t);
 }
 
 }  // namespace zuv

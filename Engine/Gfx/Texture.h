@@ -1,5 +1,7 @@
 #pragma once
 // Pixels on the graphics device: pictures loaded from files, rendered text and render targets.
+// A texture outliving its device reads as empty instead of dangling.
+#include <memory>
 #include <string>
 
 struct SDL_Texture;
@@ -8,7 +10,7 @@ namespace zuv {
 
 class Texture {
 public:
-    Texture(SDL_Texture* texture, int width, int height, std::string name = {}, bool target = false);
+    Texture(SDL_Texture* texture, int width, int height, std::string name, bool target, std::weak_ptr<int> device);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -18,13 +20,15 @@ public:
     const std::string& name() const { return name_; }
     bool isRenderTarget() const { return target_; }
 
-    SDL_Texture* sdl() const { return texture_; }
+    /// The device texture, or null once the renderer that made it has closed.
+    SDL_Texture* sdl() const { return device_.expired() ? nullptr : texture_; }
 
 private:
     SDL_Texture* texture_;
     int width_, height_;
     std::string name_;
     bool target_;
+    std::weak_ptr<int> device_;
 };
 
 }  // namespace zuv

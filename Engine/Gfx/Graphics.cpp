@@ -1,0 +1,564 @@
+#include "Engine/Gfx/Graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Gfx/Camera.h"
+#include "Engine/Gfx/FontAsset.h"
+#include "Engine/Gfx/Sprite.h"
+#include "Engine/Gfx/SpriteRenderer.h"
+#include "Engine/Gfx/Texture.h"
+
+namespace zuv {
+
+namespace {
+
+constexpr size_t kTextCacheLimit = 1024;
+constexpr size_t kPoolPerSize = 4;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+/// FNV-1a over the bytes of plain values.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    }
+};
+
+Affine2D Planar(const Mat4& m) { return {m.at(0, 0), m.at(1, 0), m.at(0, 1), m.at(1, 1), m.at(0, 3), m.at(1, 3)}; }
+
+struct View {
+    Vec3 eye{};
+    float orthographicSize = 5;
+    Color background = Color::Hex(0x1B3A2B);
+};
+
+View MainView() {
+    View v;
+    if (Camera* cam = Camera::main()) {
+        v.eye = cam->transform().position();
+        v.orthographicSize = cam->orthographicSize;
+        v.background = cam->backgroundColor;
+    }
+    return v;
+}
+
+std::vector<SpriteRenderer*> VisibleSprites(World& world) {
+    std::vector<SpriteRenderer*> all = world.FindObjectsOfType<SpriteRenderer>();
+    std::erase_if(all, [](SpriteRenderer* r) { return !r->enabled() || !r->sprite; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    return all;
+}
+
+}  // namespace
+
+Graphics::Graphics() = default;
+
+Graphics::~Graphics() { Close(); }
+
+Graphics& Graphics::Get() { return World::Current().Service<Graphics>(); }
+
+bool Graphics::Open(const WindowOptions& options) {
+    if (isOpen()) return true;
+    world_ = World::CurrentOrNull();
+    if (!world_) {
+        Log::Error("Graphics cannot open without an engine world");
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error(std::string("Video start failed: ") + SDL_GetError());
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver && std::strcmp(driver, "dummy") == 0;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options.width), std::max(1, options.height), flags);
+    if (!window_) {
+        Log::Error(std::string("Window could not be created: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    if (!headless && !options.software)
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    software_ = renderer_ == nullptr;
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        Log::Error(std::string("Renderer could not be created: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    Log::Info(std::string("Graphics: ") + (info.name ? info.name : "?") + " renderer on " + (driver ? driver : "?"));
+    device_ = std::make_shared<int>(0);
+    world_->AddSystem(this);
+    Bind(*world_, this);
+    dirty_ = true;
+    return true;
+}
+
+void Graphics::Close() {
+    textCache_.clear();
+    textures_.clear();
+    missing_.clear();
+    freeTargets_.clear();
+    frames_.assign(1, TargetFrame{});
+    layers_.clear();
+    device_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (world_) {
+        world_->RemoveSystem(this);
+        if (Renderer2D::Current() == this || World::CurrentOrNull() == world_) Bind(*world_, nullptr);
+        world_ = nullptr;
+        FontAsset::CloseAll();
+    }
+    if (ownsVideo_) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ownsVideo_ = false;
+    }
+}
+
+int Graphics::windowPixelWidth() const {
+    int w = kDefaultScreenWidth, h = kDefaultScreenHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Graphics::windowPixelHeight() const {
+    int w = kDefaultScreenWidth, h = kDefaultScreenHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+int Graphics::pixelWidth() const {
+    const TextureRef& t = frames_.back().target;
+    return t ? t->width() : windowPixelWidth();
+}
+
+int Graphics::pixelHeight() const {
+    const TextureRef& t = frames_.back().target;
+    return t ? t->height() : windowPixelHeight();
+}
+
+TextureRef Graphics::LoadTexture(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (!renderer_ || path.empty()) return nullptr;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        if (!missing_[path]) Log::Warning("Picture could not be read: " + path + " (" + IMG_GetError() + ")");
+        missing_[path] = true;
+        return nullptr;
+    }
+    TextureRef t = CreateTexture(surface, path);
+    SDL_FreeSurface(surface);
+    if (t) textures_.emplace(path, t);
+    return t;
+}
+
+TextureRef Graphics::CreateTexture(SDL_Surface* surface, const std::string& name) {
+    if (!renderer_ || !surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) {
+        Log::Warning(std::string("Texture could not be created: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<Texture>(t, surface->w, surface->h, name, false, device_);
+}
+
+TextureRef Graphics::CreateStreamingTexture(int width, int height, const std::string& name) {
+    if (!renderer_ || width <= 0 || height <= 0) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<Texture>(t, width, height, name, false, device_);
+}
+
+bool Graphics::UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBytes) {
+    SDL_Texture* t = texture.sdl();
+    if (!t || !argb) return false;
+    dirty_ = true;
+    return SDL_UpdateTexture(t, nullptr, argb, pitchBytes) == 0;
+}
+
+const Texture* Graphics::SpriteTexture(const Sprite& sprite) {
+    if (sprite.texture && sprite.texture->sdl()) return sprite.texture.get();
+    return LoadTexture(sprite.sourcePath).get();
+}
+
+void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture, RectF uv) {
+    if (!renderer_) return;
+    const std::vector<RectF>& clips = frames_.back().clips;
+    if (!clips.empty() && clips.back().empty()) return;
+    SDL_Texture* tex = texture ? texture->sdl() : nullptr;
+    if (texture && !tex) return;
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (c.a == 0) return;
+    const bool axisAligned = xf.b == 0 && xf.c == 0 && xf.a > 0 && xf.d > 0;
+    if (axisAligned && !tex) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const SDL_FRect r{xf.tx, xf.ty, xf.a, xf.d};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    if (axisAligned) {
+        const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+        int flip = SDL_FLIP_NONE;
+        RectF u = uv;
+        if (u.w < 0) {
+            u.x += u.w;
+            u.w = -u.w;
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (u.h < 0) {
+            u.y += u.h;
+            u.h = -u.h;
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(u.x * tw)), static_cast<int>(std::lround(u.y * th)),
+                           std::max(1, static_cast<int>(std::lround(u.w * tw))),
+                           std::max(1, static_cast<int>(std::lround(u.h * th)))};
+        const SDL_FRect dst{xf.tx, xf.ty, xf.a, xf.d};
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    SDL_Vertex v[4];
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = xf.Apply({corners[i][0], corners[i][1]});
+        v[i].position = {p.x, p.y};
+        v[i].color = c;
+        v[i].tex_coord = {uv.x + uv.w * corners[i][0], uv.y + uv.h * corners[i][1]};
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+void Graphics::ApplyClip() {
+    if (!renderer_) return;
+    const std::vector<RectF>& clips = frames_.back().clips;
+    if (clips.empty() || clips.back().empty()) {
+        // An empty clip is handled by DrawQuad: SDL reads a zero-sized rectangle as "no clipping".
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const RectF r = clips.back();
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Graphics::PushClip(RectF rect) {
+    std::vector<RectF>& clips = frames_.back().clips;
+    if (rect.w < 0) rect.w = 0;
+    if (rect.h < 0) rect.h = 0;
+    clips.push_back(clips.empty() ? rect : clips.back().Intersect(rect));
+    ApplyClip();
+}
+
+void Graphics::PopClip() {
+    std::vector<RectF>& clips = frames_.back().clips;
+    if (clips.empty()) {
+        Log::Warning("PopClip without a matching PushClip");
+        return;
+    }
+    clips.pop_back();
+    ApplyClip();
+}
+
+TextureRef Graphics::RenderText(std::string_view utf8, const TextStyle& style) {
+    if (!renderer_ || utf8.empty()) return nullptr;
+    const FontAsset& font = style.font ? *style.font : FontAsset::English();
+    std::string key = font.name();
+    Hasher h;
+    h.Add(style.pixelSize);
+    h.Add(style.bold);
+    h.Add(style.align);
+    h.Add(style.wrapWidth);
+    h.Add(style.lineSpacing);
+    h.Add(ToByte(style.color.r));
+    h.Add(ToByte(style.color.g));
+    h.Add(ToByte(style.color.b));
+    h.Add(ToByte(style.color.a));
+    key += '\x1f';
+    key += std::to_string(h.h);
+    key += '\x1f';
+    key.append(utf8);
+    if (auto it = textCache_.find(key); it != textCache_.end()) return it->second;
+    SDL_Surface* surface = RenderTextSurface(utf8, style);
+    if (!surface) return nullptr;
+    TextureRef t = CreateTexture(surface, std::string(utf8));
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    if (textCache_.size() >= kTextCacheLimit)
+        std::erase_if(textCache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    textCache_.emplace(std::move(key), t);
+    return t;
+}
+
+Vec2 Graphics::MeasureText(std::string_view utf8, const TextStyle& style) {
+    const TextLayout layout = LayoutText(utf8, style);
+    return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+}
+
+TextureRef Graphics::CreateRenderTarget(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        Log::Warning(std::string("Render target could not be created: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_shared<Texture>(t, width, height, "target", true, device_);
+}
+
+void Graphics::PushTarget(const TextureRef& target) {
+    if (!renderer_ || !target || !target->isRenderTarget() || !target->sdl()) {
+        Log::Warning("PushTarget needs a render target of this renderer");
+        return;
+    }
+    frames_.push_back({target, {}});
+    SDL_SetRenderTarget(renderer_, target->sdl());
+    ApplyClip();
+}
+
+void Graphics::PopTarget() {
+    if (frames_.size() <= 1) {
+        Log::Warning("PopTarget without a matching PushTarget");
+        return;
+    }
+    frames_.pop_back();
+    if (renderer_) SDL_SetRenderTarget(renderer_, frames_.back().target ? frames_.back().target->sdl() : nullptr);
+    ApplyClip();
+}
+
+TextureRef Graphics::CaptureScreen(int factor) {
+    if (!renderer_) return nullptr;
+    if (frames_.size() > 1) {
+        Log::Warning("CaptureScreen while drawing into a render target");
+        return nullptr;
+    }
+    if (factor < 1) {
+        Log::Warning("Capture factor " + std::to_string(factor) + " is below 1; using 1");
+        factor = 1;
+    }
+    // A frame skipped as unchanged has no fresh back buffer to read.
+    if (!drewThisFrame_) DrawFrame();
+    const int w = windowPixelWidth(), h = windowPixelHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) return nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0) {
+        Log::Warning(std::string("Screen could not be read: ") + SDL_GetError());
+        SDL_FreeSurface(shot);
+        return nullptr;
+    }
+    SDL_Texture* full = SDL_CreateTextureFromSurface(renderer_, shot);
+    SDL_FreeSurface(shot);
+    if (!full) return nullptr;
+    SDL_SetTextureScaleMode(full, SDL_ScaleModeLinear);
+    const int tw = std::max(1, w / factor), th = std::max(1, h / factor);
+    TextureRef target;
+    if (auto& pool = freeTargets_[{tw, th}]; !pool.empty()) {
+        target = pool.back();
+        pool.pop_back();
+    } else {
+        target = CreateRenderTarget(tw, th);
+    }
+    if (target) {
+        SDL_SetRenderTarget(renderer_, target->sdl());
+        SDL_SetTextureBlendMode(full, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, full, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    SDL_DestroyTexture(full);
+    ApplyClip();
+    return target;
+}
+
+void Graphics::ReleaseCapture(const TextureRef& target) {
+    if (!target || !target->isRenderTarget() || !target->sdl()) return;
+    auto& pool = freeTargets_[{target->width(), target->height()}];
+    if (std::find(pool.begin(), pool.end(), target) != pool.end()) return;
+    if (pool.size() < kPoolPerSize) pool.push_back(target);
+}
+
+size_t Graphics::pooledTargets() const {
+    size_t n = 0;
+    for (const auto& [size, pool] : freeTargets_) n += pool.size();
+    return n;
+}
+
+void Graphics::AddLayer(ScreenLayer* layer) {
+    if (!layer || std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) return;
+    layers_.push_back(layer);
+    dirty_ = true;
+}
+
+void Graphics::RemoveLayer(ScreenLayer* layer) {
+    const auto it = std::find(layers_.begin(), layers_.end(), layer);
+    if (it == layers_.end()) return;
+    layers_.erase(it);
+    dirty_ = true;
+}
+
+uint64_t Graphics::WorldSignature() {
+    Hasher h;
+    h.Add(windowPixelWidth());
+    h.Add(windowPixelHeight());
+    const View view = MainView();
+    h.Add(view);
+    for (SpriteRenderer* r : VisibleSprites(*world_)) {
+        h.Add(r);
+        h.Add(r->sprite);
+        h.Add(r->sprite->texture.get());
+        h.Add(r->sortingOrder);
+        h.Add(r->color);
+        h.Add(r->flipX);
+        h.Add(r->flipY);
+        h.Add(Planar(r->transform().localToWorldMatrix()));
+    }
+    return h.h;
+}
+
+void Graphics::DrawWorld() {
+    const View view = MainView();
+    const int w = windowPixelWidth(), hgt = windowPixelHeight();
+    const SDL_Color bg{ToByte(view.background.r), ToByte(view.background.g), ToByte(view.background.b), 255};
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+    const float k = hgt / (2 * std::max(1e-6f, view.orthographicSize));
+    const Affine2D toScreen{k, 0, 0, -k, w * 0.5f - view.eye.x * k, hgt * 0.5f + view.eye.y * k};
+    for (SpriteRenderer* r : VisibleSprites(*world_)) {
+        const Sprite& s = *r->sprite;
+        const Texture* tex = SpriteTexture(s);
+        if (!tex) continue;
+        const Vec2 size = s.worldSize();
+        // The unit square (texture space, v down) onto the sprite's rectangle around its pivot (y up).
+        const Affine2D local{size.x, 0, 0, -size.y, -size.x * s.pivot.x, size.y * (1 - s.pivot.y)};
+        const Affine2D xf = toScreen * Planar(r->transform().localToWorldMatrix()) * local;
+        RectF uv{0, 0, 1, 1};
+        if (r->flipX) uv = {1, uv.y, -1, uv.h};
+        if (r->flipY) uv = {uv.x, 1, uv.w, -1};
+        DrawQuad(xf, r->color, tex, uv);
+    }
+}
+
+void Graphics::DrawFrame() {
+    if (!renderer_ || !world_) return;
+    dirty_ = false;
+    while (frames_.size() > 1) PopTarget();
+    frames_.back().clips.clear();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip();
+    DrawWorld();
+    std::vector<ScreenLayer*> layers = layers_;
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](ScreenLayer* a, ScreenLayer* b) { return a->layerOrder() < b->layerOrder(); });
+    for (ScreenLayer* layer : layers) {
+        if (std::find(layers_.begin(), layers_.end(), layer) == layers_.end()) continue;
+        layer->DrawLayer(*this);
+        while (frames_.size() > 1) PopTarget();
+        frames_.back().clips.clear();
+        ApplyClip();
+    }
+    drewThisFrame_ = true;
+    ++framesDrawn_;
+    lastDrawTime_ = world_->clock.unscaledTime;
+}
+
+void Graphics::Present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void Graphics::Render() {
+    drewThisFrame_ = false;
+    if (!renderer_) return;
+    const uint64_t signature = WorldSignature();
+    const bool stale = idleRedrawSeconds <= 0 || world_->clock.unscaledTime - lastDrawTime_ >= idleRedrawSeconds;
+    if (!dirty_ && !stale && signature == lastSignature_) return;
+    lastSignature_ = signature;
+    DrawFrame();
+}
+
+void Graphics::EndOfFrame() {
+    if (drewThisFrame_) Present();
+}
+
+bool Graphics::SaveScreenshot(const std::string& path) {
+    if (!renderer_) {
+        Log::Warning("Screenshot needs an open window: " + path);
+        return false;
+    }
+    DrawFrame();
+    const int w = windowPixelWidth(), h = windowPixelHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log::Warning("Screenshot could not be written: " + path + " (" + SDL_GetError() + ")");
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+Pixel Graphics::ReadPixel(int x, int y) {
+    Pixel p;
+    if (!renderer_) return p;
+    const SDL_Rect r{x, y, 1, 1};
+    Uint32 v = 0;
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0) return p;
+    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
+            static_cast<uint8_t>(v >> 24)};
+}
+
+std::vector<Pixel> Graphics::ReadTexture(const Texture& texture) {
+    std::vector<Pixel> out;
+    if (!renderer_ || !texture.isRenderTarget() || !texture.sdl()) return out;
+    std::vector<Uint32> raw(static_cast<size_t>(texture.width()) * texture.height());
+    SDL_SetRenderTarget(renderer_, texture.sdl());
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(), texture.width() * 4);
+    SDL_SetRenderTarget(renderer_, frames_.back().target ? frames_.back().target->sdl() : nullptr);
+    ApplyClip();
+    if (rc != 0) return out;
+    out.reserve(raw.size());
+    for (Uint32 v : raw)
+        out.push_back({static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
+                       static_cast<uint8_t>(v >> 24)});
+    return out;
+}
+
+}  // namespace zuv

@@ -1,0 +1,135 @@
+#pragma once
+// The window and its renderer: the per-world graphics service that opens them, caches
+// textures and text, draws the world's sprites and the screen layers each frame (skipping
+// frames where nothing changed), presents, captures and saves screenshots.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Renderer2D.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace zuv {
+
+struct WindowOptions {
+    std::string title = "zuv";
+    int width = 450;
+    int height = 800;
+    bool resizable = true;
+    /// Skip the accelerated renderer even when one exists.
+    bool software = false;
+};
+
+/// An RGBA pixel read back from the screen.
+struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Pixel&) const = default;
+};
+
+class Graphics final : public WorldService, public EngineSystem, public Renderer2D {
+public:
+    Graphics();
+    ~Graphics() override;
+
+    /// The current world's graphics service.
+    static Graphics& Get();
+
+    /// Opens the window (hidden under the dummy video driver) and its renderer, joins the
+    /// current world's frame and binds itself as that world's Renderer2D.
+    bool Open(const WindowOptions& options = {});
+    void Close();
+    bool isOpen() const { return renderer_ != nullptr; }
+    bool isSoftware() const { return software_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    int windowPixelWidth() const;
+    int windowPixelHeight() const;
+
+    /// A picture file as a texture, cached by path; null (logged once per path) when unreadable.
+    TextureRef LoadTexture(const std::string& path);
+    /// A texture of a surface's pixels (the surface stays the caller's).
+    TextureRef CreateTexture(SDL_Surface* surface, const std::string& name = {});
+    /// A streaming texture that `UpdateTexture` refills with straight-alpha ARGB8888 pixels.
+    TextureRef CreateStreamingTexture(int width, int height, const std::string& name = {});
+    bool UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBytes);
+
+    /// Frame drawing: the world through the main camera, then the screen layers. `Render` draws
+    /// only when something changed or `idleRedrawSeconds` passed; `DrawFrame` always does.
+    void DrawFrame();
+    void Present();
+    bool drewThisFrame() const { return drewThisFrame_; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    /// A static screen is redrawn at least this often (real seconds); 0 redraws every frame.
+    double idleRedrawSeconds = 1.0;
+
+    /// Draws the current world and writes it to a PNG file.
+    bool SaveScreenshot(const std::string& path);
+    /// Reads the back buffer after a draw.
+    Pixel ReadPixel(int x, int y);
+    /// The pixels of a texture (a render target or a capture) as RGBA rows.
+    std::vector<Pixel> ReadTexture(const Texture& texture);
+
+    size_t textCacheSize() const { return textCache_.size(); }
+    size_t pooledTargets() const;
+
+    // EngineSystem
+    int order() const override { return 1000; }
+    void Render() override;
+    void EndOfFrame() override;
+
+    // Renderer2D
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+    void DrawQuad(const Affine2D& xf, Color color, const Texture* texture, RectF uv) override;
+    using Renderer2D::DrawQuad;
+    const Texture* SpriteTexture(const Sprite& sprite) override;
+    void PushClip(RectF rect) override;
+    void PopClip() override;
+    TextureRef RenderText(std::string_view utf8, const TextStyle& style) override;
+    Vec2 MeasureText(std::string_view utf8, const TextStyle& style) override;
+    TextureRef CreateRenderTarget(int width, int height) override;
+    void PushTarget(const TextureRef& target) override;
+    void PopTarget() override;
+    TextureRef CaptureScreen(int factor) override;
+    void ReleaseCapture(const TextureRef& target) override;
+    void AddLayer(ScreenLayer* layer) override;
+    void RemoveLayer(ScreenLayer* layer) override;
+    void MarkDirty() override { dirty_ = true; }
+
+private:
+    struct TargetFrame {
+        TextureRef target;
+        std::vector<RectF> clips;
+    };
+    void DrawWorld();
+    uint64_t WorldSignature();
+    void ApplyClip();
+    std::vector<TargetFrame>& frames() { return frames_; }
+
+    World* world_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    bool ownsVideo_ = false;
+    std::shared_ptr<int> device_;
+    std::unordered_map<std::string, TextureRef> textures_;
+    std::unordered_map<std::string, bool> missing_;
+    std::unordered_map<std::string, TextureRef> textCache_;
+    std::map<std::pair<int, int>, std::vector<TextureRef>> freeTargets_;
+    std::vector<ScreenLayer*> layers_;
+    std::vector<TargetFrame> frames_{TargetFrame{}};
+    bool dirty_ = true;
+    bool drewThisFrame_ = false;
+    uint64_t framesDrawn_ = 0;
+    uint64_t lastSignature_ = 0;
+    double lastDrawTime_ = -1e9;
+};
+
+}  // namespace zuv
