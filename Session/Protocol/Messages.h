@@ -111,6 +111,9 @@ struct SessionListEntry {
     bool operator==(const SessionListEntry&) const = default;
 };
 
+// Why the server closes a connection; sent in the closing ErrorNotice.
+enum class CloseCode : std::uint8_t { ProtocolError = 1, Flooding = 2, TimedOut = 3, SlowReader = 4, ServerFull = 5 };
+
 enum class StartStatus : std::uint8_t { Ok = 0, NotFound = 1, Closed = 2, Full = 3, InvalidRequest = 4 };
 
 // The scene objects' shapes and, from the state authority, their initial state.

@@ -17,9 +17,6 @@ namespace zuv::session {
 
 using ConnectionId = std::uint64_t;
 
-// Why the server closes a connection; sent in the closing ErrorNotice.
-enum class CloseCode : std::uint8_t { ProtocolError = 1, Flooding = 2, TimedOut = 3, SlowReader = 4, ServerFull = 5 };
-
 struct ServerLimits {
     std::size_t maxConnections = 20000;
     std::size_t maxSessions = 20000;

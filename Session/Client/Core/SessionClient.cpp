@@ -1,0 +1,800 @@
+#include "Session/Client/Core/SessionClient.h"
+
+#include <algorithm>
+
+namespace zuv::session {
+
+namespace {
+
+LogSink& DetachedSink()
+{
+    static LogSink sink = LogToStderr;
+    return sink;
+}
+
+ShutdownReason ReasonFor(StartStatus s)
+{
+    switch (s) {
+    case StartStatus::Ok: return ShutdownReason::Ok;
+    case StartStatus::NotFound: return ShutdownReason::GameNotFound;
+    case StartStatus::Closed: return ShutdownReason::GameClosed;
+    case StartStatus::Full: return ShutdownReason::GameIsFull;
+    case StartStatus::InvalidRequest: return ShutdownReason::InvalidArguments;
+    }
+    return ShutdownReason::InvalidArguments;
+}
+
+} // namespace
+
+const char* ToString(ShutdownReason reason)
+{
+    switch (reason) {
+    case ShutdownReason::Ok: return "Ok";
+    case ShutdownReason::GameNotFound: return "GameNotFound";
+    case ShutdownReason::GameClosed: return "GameClosed";
+    case ShutdownReason::GameIsFull: return "GameIsFull";
+    case ShutdownReason::InvalidArguments: return "InvalidArguments";
+    case ShutdownReason::AlreadyRunning: return "AlreadyRunning";
+    case ShutdownReason::ConnectionFailed: return "ConnectionFailed";
+    case ShutdownReason::ConnectionLost: return "ConnectionLost";
+    case ShutdownReason::ConnectionRefused: return "ConnectionRefused";
+    case ShutdownReason::OperationTimeout: return "OperationTimeout";
+    }
+    return "Unknown";
+}
+
+SessionCallbacks::~SessionCallbacks()
+{
+    auto clients = registeredWith;
+    for (SessionClient* c : clients)
+        c->RemoveCallbacks(this);
+}
+
+void SessionClient::LogDetached(const std::string& line)
+{
+    if (DetachedSink())
+        DetachedSink()(LogLevel::Warning, line);
+}
+
+void SessionClient::SetDetachedLog(LogSink sink) { DetachedSink() = std::move(sink); }
+
+SessionClient::SessionClient(SessionHost& host, TransportFactory connect, LogSink log, ClientLimits limits)
+    : host(host), connect(std::move(connect)), log(std::move(log)), limits(limits)
+{
+}
+
+SessionClient::~SessionClient()
+{
+    for (SessionCallbacks* t : targets)
+        std::erase(t->registeredWith, this);
+    for (auto& [id, o] : objects)
+        o->client = nullptr, o->spawned = false;
+    if (transport)
+        transport->Close();
+}
+
+void SessionClient::Log(LogLevel level, const std::string& line) const
+{
+    if (log)
+        log(level, line);
+}
+
+void SessionClient::AddCallbacks(SessionCallbacks* t)
+{
+    if (!t || std::find(targets.begin(), targets.end(), t) != targets.end())
+        return;
+    targets.push_back(t);
+    t->registeredWith.push_back(this);
+}
+
+void SessionClient::RemoveCallbacks(SessionCallbacks* t)
+{
+    if (!t)
+        return;
+    std::erase(targets, t);
+    std::erase(t->registeredWith, this);
+}
+
+template <typename F>
+void SessionClient::Dispatch(F&& f)
+{
+    auto copy = targets;
+    for (SessionCallbacks* t : copy) {
+        if (std::find(targets.begin(), targets.end(), t) == targets.end())
+            continue;
+        try {
+            f(*t);
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, std::string("session callback failed: ") + e.what());
+        }
+    }
+}
+
+template <typename M>
+void SessionClient::SendMessage(const M& m)
+{
+    if (!transport)
+        return;
+    std::vector<std::uint8_t> frame;
+    if (!AppendFrame(frame, m)) {
+        Log(LogLevel::Error, std::string("session message ") + MessageName(M::KIND) + " over the frame limit was not sent");
+        return;
+    }
+    transport->Send(frame);
+    lastSendTime = clock;
+}
+
+std::vector<PlayerRef> SessionClient::ActivePlayers() const
+{
+    std::vector<PlayerRef> out;
+    for (PlayerId p : players)
+        out.push_back({p});
+    return out;
+}
+
+std::vector<NetworkedObject*> SessionClient::Objects() const
+{
+    std::vector<NetworkedObject*> out;
+    for (auto& [id, o] : objects)
+        out.push_back(o);
+    return out;
+}
+
+NetworkedObject* SessionClient::FindObject(ObjectId id) const
+{
+    auto it = objects.find(id);
+    return it == objects.end() ? nullptr : it->second;
+}
+
+void SessionClient::EnsureConnected()
+{
+    if (transport)
+        return;
+    transport = connect ? connect() : nullptr;
+    greeted = false;
+    serverRefusal.reset();
+    if (transport)
+        SendMessage(Hello{});
+}
+
+void SessionClient::JoinSessionLobby(Completion done)
+{
+    if (pending.kind != Pending::Kind::None || phase == Phase::InSession || phase == Phase::ShutDown) {
+        deferred.push_back([done] { done({false, ShutdownReason::AlreadyRunning}); });
+        return;
+    }
+    EnsureConnected();
+    phase = Phase::Connecting;
+    pending = {Pending::Kind::Lobby, std::move(done), clock + limits.operationTimeoutSeconds};
+    SendMessage(JoinLobby{});
+}
+
+void SessionClient::StartGame(const StartArgs& args, Completion done)
+{
+    if (pending.kind != Pending::Kind::None || phase == Phase::InSession || phase == Phase::ShutDown) {
+        deferred.push_back([done] { done({false, ShutdownReason::AlreadyRunning}); });
+        return;
+    }
+    if (args.playerCount < 1 || args.playerCount > static_cast<int>(MAX_PLAYERS_PER_SESSION)) {
+        deferred.push_back([done] { done({false, ShutdownReason::InvalidArguments}); });
+        return;
+    }
+    EnsureConnected();
+    phase = Phase::Starting;
+    startArgs = args;
+    pending = {Pending::Kind::Start, std::move(done), clock + limits.operationTimeoutSeconds};
+    SendMessage(StartSession{args.sessionName, static_cast<std::uint16_t>(args.playerCount), args.allowCreate, args.listed});
+}
+
+void SessionClient::Shutdown(ShutdownReason reason)
+{
+    if (phase == Phase::ShutDown || shutdownPending)
+        return;
+    shutdownPending = reason;
+    if (transport) {
+        SendMessage(Leave{});
+        transport->Close();
+    }
+}
+
+void SessionClient::Complete(bool ok, ShutdownReason reason)
+{
+    Pending p = std::move(pending);
+    pending = {};
+    if (p.done)
+        p.done({ok, reason});
+}
+
+void SessionClient::Update(double dt)
+{
+    clock += dt;
+    haltedThisFrame = false;
+    auto later = std::move(deferred);
+    deferred.clear();
+    for (auto& f : later)
+        f();
+    if (shutdownPending) {
+        FinishShutdown();
+        return;
+    }
+    if (transport) {
+        transport->Poll([this](std::span<const std::uint8_t> f) { OnFrame(f); });
+        if (transport && !shutdownPending) {
+            auto s = transport->GetState();
+            if (s == ClientTransport::State::Failed || s == ClientTransport::State::Closed)
+                ConnectionEnded(serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
+                                transport->Error());
+        }
+    }
+    if (shutdownPending) {
+        FinishShutdown();
+        return;
+    }
+    if (pending.kind != Pending::Kind::None && clock > pending.deadline) {
+        Log(LogLevel::Warning, "session operation timed out");
+        if (transport)
+            transport->Close();
+        transport.reset();
+        phase = Phase::Idle;
+        Complete(false, ShutdownReason::OperationTimeout);
+    }
+    if (loading && host.SceneLoadFinished())
+        FinishSceneLoad();
+    if (phase != Phase::InSession)
+        return;
+    double step = 1.0 / limits.tickRate;
+    accumulator += dt;
+    int ticks = 0;
+    while (accumulator + 1e-9 >= step && ticks < limits.maxTicksPerFrame && phase == Phase::InSession && !shutdownPending) {
+        accumulator -= step;
+        ++ticks;
+        RunTick();
+    }
+    if (ticks == limits.maxTicksPerFrame)
+        accumulator = std::min(accumulator, step);
+    if (shutdownPending)
+        FinishShutdown();
+}
+
+void SessionClient::OnFrame(std::span<const std::uint8_t> frame)
+{
+    std::optional<Message> m = DecodeMessage(frame);
+    if (!m) {
+        Log(LogLevel::Error, "malformed frame from the session server");
+        transport->Close();
+        return;
+    }
+    HandleControl(*m);
+}
+
+void SessionClient::HandleControl(Message& m)
+{
+    if (std::holds_alternative<HelloOk>(m)) {
+        greeted = true;
+    } else if (auto* notice = std::get_if<ErrorNotice>(&m)) {
+        Log(LogLevel::Warning, "the session server closed the connection: " + notice->text);
+        if (notice->code == static_cast<std::uint8_t>(CloseCode::ServerFull) || notice->code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
+            serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionRefused;
+    } else if (auto* list = std::get_if<session::SessionList>(&m)) {
+        sessionList.clear();
+        for (const SessionListEntry& e : list->sessions)
+            sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
+        if (pending.kind == Pending::Kind::Lobby) {
+            phase = Phase::InLobby;
+            Complete(true, ShutdownReason::Ok);
+        }
+        auto copy = sessionList;
+        Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
+    } else if (auto* result = std::get_if<StartResult>(&m)) {
+        if (pending.kind != Pending::Kind::Start)
+            return;
+        if (result->status != StartStatus::Ok) {
+            ShutdownReason reason = ReasonFor(result->status);
+            Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
+            transport->Close();
+            transport.reset();
+            phase = Phase::Idle;
+            Complete(false, reason);
+            return;
+        }
+        phase = Phase::InSession;
+        sessionName = startArgs ? startArgs->sessionName : std::string();
+        localPlayer = result->localPlayer;
+        master = result->master;
+        players = result->players;
+        sceneAuthority = result->sceneAuthority;
+        sceneLoadSeq = result->loadSeq;
+        accumulator = 0;
+        if (!result->sceneName.empty())
+            inbound.push_front(SceneLoadStart{result->sceneName, result->loadSeq, result->sceneAuthority});
+        Complete(true, ShutdownReason::Ok);
+        for (PlayerId p : result->players)
+            if (phase == Phase::InSession && !shutdownPending)
+                Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {p}); });
+    } else if (phase == Phase::InSession) {
+        // Calls marked to run on arrival run now when their object is here; the rest waits for a tick.
+        if (auto* relay = std::get_if<Relay>(&m); relay && !loading) {
+            auto& calls = relay->body.calls;
+            for (auto it = calls.begin(); it != calls.end();) {
+                NetworkedObject* o = FindObject(it->objectId);
+                bool now = o && it->callIndex >= 1 && it->callIndex <= o->calls.size() && o->calls[it->callIndex - 1].options.runOnArrival;
+                if (!now) {
+                    ++it;
+                    continue;
+                }
+                CallRecord call = std::move(*it);
+                it = calls.erase(it);
+                RunCall(*o, call, relay->sender, relay->body.tick);
+                if (shutdownPending)
+                    return;
+            }
+            if (relay->body.Empty())
+                return;
+        }
+        if (loading && inbound.size() >= limits.maxQueuedDuringLoad) {
+            Log(LogLevel::Error, "too much session traffic during a scene load; disconnecting");
+            transport->Close();
+            return;
+        }
+        inbound.push_back(std::move(m));
+    }
+}
+
+void SessionClient::RunTick()
+{
+    ++tick;
+    if (!haltedThisFrame)
+        ApplyQueued();
+    if (phase != Phase::InSession || shutdownPending)
+        return;
+    for (ObjectId id : [&] { std::vector<ObjectId> ids; for (auto& [i, o] : objects) ids.push_back(i); return ids; }()) {
+        NetworkedObject* o = FindObject(id);
+        if (!o || !o->spawned)
+            continue;
+        try {
+            o->NetworkUpdate();
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, o->TypeName() + " tick step failed: " + e.what());
+        }
+        if (shutdownPending)
+            return;
+    }
+    SendPacket();
+}
+
+bool SessionClient::ApplyQueued()
+{
+    while (!inbound.empty() && !loading && !haltedThisFrame && phase == Phase::InSession && !shutdownPending) {
+        Message m = std::move(inbound.front());
+        inbound.pop_front();
+        Apply(m);
+    }
+    return !inbound.empty();
+}
+
+bool SessionClient::Apply(Message& m)
+{
+    if (auto* j = std::get_if<PlayerJoined>(&m)) {
+        if (std::find(players.begin(), players.end(), j->player) == players.end())
+            players.push_back(j->player);
+        std::sort(players.begin(), players.end());
+        Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {j->player}); });
+    } else if (auto* l = std::get_if<PlayerLeft>(&m)) {
+        std::erase(players, l->player);
+        Dispatch([&](SessionCallbacks& t) { t.OnPlayerLeft(*this, {l->player}); });
+    } else if (auto* mc = std::get_if<MasterChanged>(&m)) {
+        // Nothing more is dispatched this frame, so a rendered frame sees the new master first.
+        master = mc->player;
+        haltedThisFrame = true;
+    } else if (auto* d = std::get_if<Despawned>(&m)) {
+        if (NetworkedObject* o = FindObject(d->objectId))
+            DespawnLocally(*o, true);
+    } else if (auto* a = std::get_if<SceneAuthority>(&m)) {
+        if (a->loadSeq != sceneLoadSeq)
+            return true;
+        sceneAuthority = a->player;
+        for (auto& [id, o] : objects) {
+            if (!IsSceneObject(id))
+                continue;
+            o->stateAuthority = a->player;
+            o->sentBaseline = o->state;
+        }
+    } else if (auto* s = std::get_if<SceneLoadStart>(&m)) {
+        Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadStart(*this); });
+        if (phase != Phase::InSession || shutdownPending)
+            return true;
+        for (NetworkedObject* o : Objects())
+            if (IsSceneObject(o->id))
+                DespawnLocally(*o, false);
+        sceneLoadSeq = s->loadSeq;
+        sceneAuthority = s->authority;
+        loading = Loading{s->name, s->loadSeq};
+        host.BeginSceneLoad(s->name);
+    } else if (auto* r = std::get_if<Relay>(&m)) {
+        ApplyRelay(*r);
+    }
+    return true;
+}
+
+void SessionClient::Attach(NetworkedObject& o, ObjectId id, PlayerId authority, PlayerId input, const std::string& prefab)
+{
+    o.client = this;
+    o.id = id;
+    o.stateAuthority = authority;
+    o.inputAuthority = input;
+    o.prefab = prefab;
+    o.state.assign(o.stateWords, 0);
+    for (PropertyBase* p : o.properties)
+        p->CopyBackingTo(o.state.data() + p->offset);
+    o.renderBaseline = o.state;
+    o.sentBaseline = o.state;
+    o.spawned = true;
+    o.announced = false;
+    objects[id] = &o;
+}
+
+void SessionClient::ApplyRelay(Relay& r)
+{
+    for (SpawnRecord& s : r.body.spawns) {
+        if (objects.count(s.objectId))
+            continue;
+        NetworkedObject* o = host.CreateReplica(s.prefab);
+        if (!o) {
+            Log(LogLevel::Warning, "no template \"" + s.prefab + "\" for a spawned networked object");
+            continue;
+        }
+        if (o->stateWords != s.state.size() || o->calls.size() != s.decl.calls.size()) {
+            Log(LogLevel::Warning, "template \"" + s.prefab + "\" does not match the spawned object's shape");
+            host.ReleaseObject(*o);
+            continue;
+        }
+        Attach(*o, s.objectId, SpawnerOf(s.objectId), s.inputAuthority, s.prefab);
+        o->announced = true;
+        o->state = s.state;
+        o->sentBaseline = s.state;
+        try {
+            o->Spawned();
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, o->TypeName() + " spawned step failed: " + e.what());
+        }
+        if (shutdownPending)
+            return;
+    }
+    for (ObjectId id : r.body.despawns)
+        if (NetworkedObject* o = FindObject(id))
+            DespawnLocally(*o, true);
+    for (const DeltaRecord& d : r.body.deltas) {
+        NetworkedObject* o = FindObject(d.objectId);
+        if (!o || o->HasStateAuthority())
+            continue;
+        for (auto [index, value] : d.words) {
+            if (index >= o->state.size())
+                continue;
+            o->state[index] = value;
+            o->sentBaseline[index] = value;
+        }
+    }
+    for (const CallRecord& c : r.body.calls) {
+        if (phase != Phase::InSession || shutdownPending)
+            return;
+        if (NetworkedObject* o = FindObject(c.objectId))
+            RunCall(*o, c, r.sender, r.body.tick);
+    }
+}
+
+void SessionClient::RunCall(NetworkedObject& o, const CallRecord& call, PlayerId sender, std::uint32_t sentTick)
+{
+    if (call.callIndex < 1 || call.callIndex > o.calls.size())
+        return;
+    const auto& entry = o.calls[call.callIndex - 1];
+    CallDecl decl{entry.options.sources, entry.options.targets, entry.options.runOnArrival, entry.params};
+    if (!PayloadMatches(decl, call.payload)) {
+        Log(LogLevel::Warning, o.TypeName() + "." + entry.name + " from player " + std::to_string(sender) + " dropped: bad parameters");
+        return;
+    }
+    try {
+        o.RunCall(call.callIndex, call.payload, {{sender}, false, sentTick});
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, o.TypeName() + "." + entry.name + " failed: " + e.what());
+    }
+}
+
+CallOutcome SessionClient::SubmitCall(NetworkedObject& o, std::uint16_t index, std::vector<std::uint8_t> payload)
+{
+    const auto& entry = o.calls[index - 1];
+    std::string name = o.TypeName() + "." + entry.name;
+    if (!IsRunning() || shutdownPending) {
+        Log(LogLevel::Warning, name + " refused: not connected to a session");
+        return CallOutcome::Refused;
+    }
+    std::size_t size = CALL_HEADER_BYTES + payload.size();
+    if (size > MAX_CALL_BYTES) {
+        Log(LogLevel::Warning, name + " refused: " + std::to_string(size) + " bytes, over the limit of " + std::to_string(MAX_CALL_BYTES));
+        return CallOutcome::Refused;
+    }
+    std::uint8_t sources = entry.options.sources;
+    bool allowed = (sources & RPC_FROM_ANY_PEER) || ((sources & RPC_FROM_STATE_AUTHORITY) && o.HasStateAuthority()) ||
+                   ((sources & RPC_FROM_INPUT_AUTHORITY) && o.HasInputAuthority()) ||
+                   ((sources & RPC_FROM_MASTER_CLIENT) && IsMasterClient());
+    if (!allowed) {
+        Log(LogLevel::Warning, name + " refused: this peer is not among its senders");
+        return CallOutcome::Refused;
+    }
+    CallDecl decl{sources, entry.options.targets, entry.options.runOnArrival, entry.params};
+    if (!PayloadMatches(decl, payload)) {
+        Log(LogLevel::Warning, name + " refused: a parameter is not valid text");
+        return CallOutcome::Refused;
+    }
+    auto runHere = [&] {
+        try {
+            o.RunCall(index, payload, {{localPlayer}, true, tick});
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, name + " failed: " + e.what());
+        }
+    };
+    if (entry.options.targets == RpcTargets::StateAuthority) {
+        if (o.HasStateAuthority()) {
+            runHere();
+            return CallOutcome::RanHere;
+        }
+        outboundCalls.push_back({o.id, index, std::move(payload)});
+        return CallOutcome::Sent;
+    }
+    bool others = players.size() > 1;
+    if (others)
+        outboundCalls.push_back({o.id, index, payload});
+    runHere();
+    return others ? CallOutcome::RanHereAndSent : CallOutcome::RanHere;
+}
+
+void SessionClient::SendPacket()
+{
+    Packet p;
+    p.body.tick = tick;
+    for (NetworkedObject* o : unannounced) {
+        p.body.spawns.push_back({o->id, o->inputAuthority, o->prefab, o->Declaration(), o->state});
+        o->sentBaseline = o->state;
+        o->announced = true;
+    }
+    unannounced.clear();
+    p.body.despawns = std::move(outboundDespawns);
+    outboundDespawns.clear();
+    for (auto& [id, o] : objects) {
+        if (!o->spawned || !o->announced || !o->HasStateAuthority())
+            continue;
+        DeltaRecord d{id, {}};
+        for (std::size_t w = 0; w < o->state.size(); ++w) {
+            if (o->state[w] != o->sentBaseline[w]) {
+                d.words.emplace_back(static_cast<std::uint16_t>(w), o->state[w]);
+                o->sentBaseline[w] = o->state[w];
+            }
+        }
+        if (!d.words.empty())
+            p.body.deltas.push_back(std::move(d));
+    }
+    p.body.calls = std::move(outboundCalls);
+    outboundCalls.clear();
+    if (p.body.Empty()) {
+        if (clock - lastSendTime >= limits.keepAliveSeconds)
+            SendMessage(Ping{});
+        return;
+    }
+    // A packet over the frame limit goes out as several, calls split in order.
+    std::vector<std::uint8_t> frame;
+    if (AppendFrame(frame, p)) {
+        transport->Send(frame);
+        lastSendTime = clock;
+        return;
+    }
+    std::vector<CallRecord> calls = std::move(p.body.calls);
+    p.body.calls.clear();
+    SendMessage(p);
+    Packet part;
+    part.body.tick = tick;
+    for (CallRecord& c : calls) {
+        part.body.calls.push_back(std::move(c));
+        if (part.body.calls.size() == 100) {
+            SendMessage(part);
+            part.body.calls.clear();
+        }
+    }
+    if (!part.body.calls.empty())
+        SendMessage(part);
+}
+
+void SessionClient::FinishSceneLoad()
+{
+    Loading l = *loading;
+    std::vector<NetworkedObject*> found = host.SceneObjects();
+    if (found.size() > MAX_SCENE_OBJECTS) {
+        Log(LogLevel::Error, "scene \"" + l.name + "\" has more than " + std::to_string(MAX_SCENE_OBJECTS) + " networked objects");
+        found.resize(MAX_SCENE_OBJECTS);
+    }
+    LoadDone done{l.loadSeq, {}};
+    std::vector<NetworkedObject*> attached;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        NetworkedObject* o = found[i];
+        if (o->client)
+            continue;
+        Attach(*o, SceneObjectId(l.loadSeq, static_cast<std::uint32_t>(i)), sceneAuthority, NO_PLAYER, {});
+        o->announced = true;
+        done.objects.push_back({o->Declaration(), o->state});
+        attached.push_back(o);
+    }
+    SendMessage(done);
+    loading.reset();
+    for (NetworkedObject* o : attached) {
+        if (!FindObject(o->id))
+            continue;
+        try {
+            o->Spawned();
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, o->TypeName() + " spawned step failed: " + e.what());
+        }
+        if (shutdownPending)
+            return;
+    }
+    Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadDone(*this); });
+}
+
+bool SessionClient::Spawn(NetworkedObject& o, const std::string& prefab, PlayerRef inputAuthority)
+{
+    if (!IsRunning() || shutdownPending || o.client) {
+        Log(LogLevel::Warning, "cannot spawn " + o.TypeName() + (o.client ? ": already spawned" : ": not in a session"));
+        return false;
+    }
+    if (spawnCounter >= 0xFFFF || prefab.size() > MAX_PREFAB_NAME_BYTES) {
+        Log(LogLevel::Warning, "cannot spawn " + o.TypeName() + ": spawn limit or template name length reached");
+        return false;
+    }
+    Attach(o, SpawnedObjectId(localPlayer, ++spawnCounter), localPlayer, inputAuthority.id, prefab);
+    unannounced.push_back(&o);
+    try {
+        o.Spawned();
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, o.TypeName() + " spawned step failed: " + e.what());
+    }
+    return true;
+}
+
+void SessionClient::Despawn(NetworkedObject& o)
+{
+    if (o.client != this || IsSceneObject(o.id) || o.stateAuthority != localPlayer) {
+        Log(LogLevel::Warning, "cannot despawn " + o.TypeName() + ": not spawned by this peer");
+        return;
+    }
+    if (o.announced)
+        outboundDespawns.push_back(o.id);
+    DespawnLocally(o, true);
+}
+
+void SessionClient::DespawnLocally(NetworkedObject& o, bool release)
+{
+    if (!o.spawned || o.client != this)
+        return;
+    try {
+        o.Despawned();
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, o.TypeName() + " despawned step failed: " + e.what());
+    }
+    for (PropertyBase* p : o.properties)
+        p->CopyStateToBacking(o.state.data() + p->offset);
+    o.spawned = false;
+    objects.erase(o.id);
+    std::erase(unannounced, &o);
+    o.client = nullptr;
+    if (release && !IsSceneObject(o.id))
+        host.ReleaseObject(o);
+}
+
+void SessionClient::Forget(NetworkedObject& o)
+{
+    // The object is being destroyed while spawned: no steps run, peers are told if it was ours.
+    if (o.announced && !IsSceneObject(o.id) && o.stateAuthority == localPlayer && IsRunning())
+        outboundDespawns.push_back(o.id);
+    objects.erase(o.id);
+    std::erase(unannounced, &o);
+    o.client = nullptr;
+    o.spawned = false;
+}
+
+bool SessionClient::LoadScene(const std::string& sceneName)
+{
+    if (!IsMasterClient() || shutdownPending || sceneName.empty() || sceneName.size() > MAX_SCENE_NAME_BYTES) {
+        Log(LogLevel::Warning, "scene load for all peers refused: only the master client loads scenes");
+        return false;
+    }
+    SendPacket();
+    SendMessage(session::LoadScene{sceneName});
+    return true;
+}
+
+bool SessionClient::SetSessionFlags(bool visible, bool open)
+{
+    if (!IsMasterClient() || shutdownPending) {
+        Log(LogLevel::Warning, "session flags refused: only the master client sets them");
+        return false;
+    }
+    SendMessage(session::SetSessionFlags{visible, open});
+    return true;
+}
+
+void SessionClient::Render()
+{
+    if (phase != Phase::InSession || shutdownPending)
+        return;
+    std::vector<ObjectId> ids;
+    for (auto& [id, o] : objects)
+        ids.push_back(id);
+    for (ObjectId id : ids) {
+        NetworkedObject* o = FindObject(id);
+        if (!o || !o->spawned)
+            continue;
+        for (PropertyBase* p : o->properties) {
+            auto begin = o->state.begin() + p->offset;
+            auto base = o->renderBaseline.begin() + p->offset;
+            if (std::equal(begin, begin + p->words, base))
+                continue;
+            std::copy(begin, begin + p->words, base);
+            if (!p->onChanged)
+                continue;
+            try {
+                p->onChanged();
+            } catch (const std::exception& e) {
+                Log(LogLevel::Error, o->TypeName() + "." + p->name + " change callback failed: " + e.what());
+            }
+            if (!FindObject(id) || shutdownPending)
+                break;
+        }
+    }
+    for (ObjectId id : ids) {
+        NetworkedObject* o = FindObject(id);
+        if (!o || !o->spawned || shutdownPending)
+            continue;
+        try {
+            o->NetworkRender();
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, o->TypeName() + " render step failed: " + e.what());
+        }
+    }
+}
+
+void SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& why)
+{
+    transport.reset();
+    if (pending.kind != Pending::Kind::None) {
+        bool neverConnected = !greeted;
+        Log(LogLevel::Warning, "session connection failed: " + why);
+        phase = Phase::Idle;
+        Complete(false, reason);
+        if (neverConnected)
+            Dispatch([&](SessionCallbacks& t) { t.OnConnectFailed(*this, reason); });
+        return;
+    }
+    if (phase == Phase::InSession || phase == Phase::InLobby) {
+        Log(LogLevel::Warning, "disconnected from the session server: " + why);
+        Dispatch([&](SessionCallbacks& t) { t.OnDisconnectedFromServer(*this, reason); });
+        if (!shutdownPending)
+            shutdownPending = ShutdownReason::ConnectionLost;
+    }
+}
+
+void SessionClient::FinishShutdown()
+{
+    ShutdownReason reason = *shutdownPending;
+    if (transport)
+        transport->Close();
+    transport.reset();
+    phase = Phase::ShutDown;
+    inbound.clear();
+    loading.reset();
+    if (pending.kind != Pending::Kind::None)
+        Complete(false, reason);
+    Log(LogLevel::Info, std::string("session runner shut down: ") + ToString(reason));
+    Dispatch([&](SessionCallbacks& t) { t.OnShutdown(*this, reason); });
+    for (NetworkedObject* o : Objects())
+        DespawnLocally(*o, true);
+    players.clear();
+}
+
+} // namespace zuv::session

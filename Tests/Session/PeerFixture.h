@@ -1,0 +1,240 @@
+#pragma once
+#include "Session/Client/Core/SessionClient.h"
+#include "Session/Transport/LoopbackTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zuv::session::test {
+
+using Events = std::vector<std::string>;
+
+// The small networked behaviour of the tests: a few properties whose change callbacks and a few
+// remote calls whose bodies write to the peer's event list.
+class Probe : public NetworkedObject {
+public:
+    explicit Probe(Events* events) : events(events) {}
+
+    Networked<int> Score{this, "Score", 0, [this] { Note("changed Score=" + std::to_string(Score.Get())); }};
+    NetworkedString Name{this, "Name", [this] { Note("changed Name=" + Name.Get()); }};
+    NetworkedArray<32> Deck{this, "Deck"};
+    Networked<bool> Flag{this, "Flag"};
+
+    void RPC_ToAuthority(int v) { Note("RPC_ToAuthority(" + std::to_string(v) + ")" + From()); }
+    void RPC_FromAuthority(int v) { Note("RPC_FromAuthority(" + std::to_string(v) + ")" + From()); }
+    void RPC_FromMaster() { Note("RPC_FromMaster" + From()); }
+    void RPC_AnyToAll(int v) { Note("RPC_AnyToAll(" + std::to_string(v) + ")" + From()); }
+    void RPC_Urgent() { Note("RPC_Urgent" + From()); }
+    void RPC_Text(std::string s) { Note("RPC_Text(" + std::to_string(s.size()) + ")"); }
+    void RPC_Deal() { Note("RPC_Deal deck0=" + std::to_string(Deck.Get(0)) + " score=" + std::to_string(Score.Get())); }
+
+    RemoteCall<&Probe::RPC_ToAuthority> ToAuthority{this, "RPC_ToAuthority", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
+    RemoteCall<&Probe::RPC_FromAuthority> FromAuthority{this, "RPC_FromAuthority", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&Probe::RPC_FromMaster> FromMaster{this, "RPC_FromMaster", {RPC_FROM_MASTER_CLIENT, RpcTargets::AllPeers}};
+    RemoteCall<&Probe::RPC_AnyToAll> AnyToAll{this, "RPC_AnyToAll", {RPC_FROM_ANY_PEER, RpcTargets::AllPeers}};
+    RemoteCall<&Probe::RPC_Urgent> Urgent{this, "RPC_Urgent", {RPC_FROM_ANY_PEER, RpcTargets::AllPeers, true}};
+    RemoteCall<&Probe::RPC_Text> Text{this, "RPC_Text", {RPC_FROM_ANY_PEER, RpcTargets::AllPeers}};
+    RemoteCall<&Probe::RPC_Deal> Deal{this, "RPC_Deal", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+
+    void Spawned() override { Note("spawned"); }
+    void Despawned() override { Note("despawned"); }
+    void NetworkRender() override
+    {
+        if (noteRenders)
+            Note("render master=" + Client()->MasterClient().ToString());
+    }
+
+    bool noteRenders = false;
+
+private:
+    std::string From() const { return " from " + CurrentRpc().source.ToString(); }
+    void Note(const std::string& s) { events->push_back(TypeName() + " " + std::to_string(Id() & 0xFFFF) + ": " + s); }
+    Events* events;
+};
+
+// One peer's world: replicas by template name and scenes whose objects load over a few frames.
+class TestHost : public SessionHost {
+public:
+    explicit TestHost(Events* events) : events(events) {}
+
+    NetworkedObject* CreateReplica(const std::string& prefab) override
+    {
+        if (prefab != "Probe")
+            return nullptr;
+        owned.push_back(std::make_unique<Probe>(events));
+        return owned.back().get();
+    }
+    void ReleaseObject(NetworkedObject& o) override { released.push_back(&o); }
+    void BeginSceneLoad(const std::string& name) override
+    {
+        for (auto& o : scene)
+            graveyard.push_back(std::move(o));
+        scene.clear();
+        loadingScene = name;
+        framesLeft = loadFrames;
+        events->push_back("load " + name);
+    }
+    bool SceneLoadFinished() override
+    {
+        if (loadingScene.empty())
+            return false;
+        if (framesLeft-- > 0)
+            return false;
+        int count = loadingScene == "Match" ? 2 : 0;
+        for (int i = 0; i < count; ++i)
+            scene.push_back(std::make_unique<Probe>(events));
+        loadingScene.clear();
+        return true;
+    }
+    std::vector<NetworkedObject*> SceneObjects() override
+    {
+        std::vector<NetworkedObject*> out;
+        for (auto& o : scene)
+            out.push_back(o.get());
+        return out;
+    }
+    // Removes released objects at the end of the frame, as the engine does.
+    void EndFrame()
+    {
+        for (NetworkedObject* r : released)
+            std::erase_if(owned, [&](auto& o) { return o.get() == r; });
+        released.clear();
+        graveyard.clear();
+    }
+
+    Probe* SceneProbe(std::size_t i) const { return i < scene.size() ? scene[i].get() : nullptr; }
+    std::unique_ptr<Probe> MakeProbe() { return std::make_unique<Probe>(events); }
+
+    int loadFrames = 1;
+
+private:
+    Events* events;
+    std::vector<std::unique_ptr<NetworkedObject>> owned;
+    std::vector<NetworkedObject*> released;
+    std::vector<std::unique_ptr<Probe>> scene;
+    std::vector<std::unique_ptr<Probe>> graveyard;
+    std::string loadingScene;
+    int framesLeft = 0;
+};
+
+// Writes every session callback to the peer's event list.
+class Recorder : public SessionCallbacks {
+public:
+    explicit Recorder(Events* events) : events(events) {}
+    void OnPlayerJoined(SessionClient&, PlayerRef p) override { events->push_back("joined " + p.ToString()); }
+    void OnPlayerLeft(SessionClient&, PlayerRef p) override { events->push_back("left " + p.ToString()); }
+    void OnShutdown(SessionClient&, ShutdownReason r) override { events->push_back(std::string("shutdown ") + ToString(r)); if (onShutdown) onShutdown(); }
+    void OnDisconnectedFromServer(SessionClient&, ShutdownReason r) override { events->push_back(std::string("disconnected ") + ToString(r)); }
+    void OnConnectFailed(SessionClient&, ShutdownReason r) override { events->push_back(std::string("connect failed ") + ToString(r)); }
+    void OnSessionListUpdated(SessionClient&, const std::vector<SessionInfo>& l) override { lists.push_back(l); }
+    void OnSceneLoadStart(SessionClient&) override { events->push_back("load start"); }
+    void OnSceneLoadDone(SessionClient&) override { events->push_back("load done"); }
+
+    std::vector<std::vector<SessionInfo>> lists;
+    std::function<void()> onShutdown;
+
+private:
+    Events* events;
+};
+
+struct Peer {
+    Peer(std::function<std::unique_ptr<ClientTransport>()> connect, LogSink log)
+        : host(&events), recorder(&events), client(host, std::move(connect), std::move(log))
+    {
+        client.AddCallbacks(&recorder);
+    }
+    bool Saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+
+    Events events;
+    TestHost host;
+    Recorder recorder;
+    SessionClient client;
+    std::optional<StartOutcome> outcome;
+    std::vector<std::unique_ptr<Probe>> mine;
+};
+
+// Peers in one process on one server, stepped together on a virtual clock: one tick per frame.
+class PeersTest : public ::testing::Test {
+protected:
+    static constexpr double DT = 1.0 / 30;
+
+    explicit PeersTest(ServerLimits limits = {}) : server(limits, [this](LogLevel, std::string_view l) { serverLog.emplace_back(l); }) {}
+
+    virtual std::unique_ptr<ClientTransport> Connect() { return server.Connect(); }
+
+    Peer& AddPeer()
+    {
+        peers.push_back(std::make_unique<Peer>([this] { return Connect(); },
+                                               [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }));
+        return *peers.back();
+    }
+    // Runs frames: the server clock, then every live peer's update, render and end of frame.
+    virtual void Frames(int n = 1, double dt = DT)
+    {
+        for (int i = 0; i < n; ++i) {
+            now += dt;
+            server.SetTime(now);
+            for (auto& p : peers) {
+                if (frozen.count(p.get()))
+                    continue;
+                p->client.Update(dt);
+                p->client.Render();
+                p->host.EndFrame();
+            }
+        }
+    }
+    // Runs frames until the predicate holds, at most `limit` of them.
+    bool FramesUntil(const std::function<bool()>& done, int limit = 300)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Frames();
+        return done();
+    }
+    void Start(Peer& p, StartArgs args)
+    {
+        p.outcome.reset();
+        p.client.StartGame(args, [&p](const StartOutcome& o) { p.outcome = o; });
+        FramesUntil([&] { return p.outcome.has_value(); });
+    }
+    // Four peers in session "room"; peer 0 is the master.
+    void StartFour(const std::string& name = "room")
+    {
+        for (int i = 0; i < 4; ++i) {
+            Start(AddPeer(), {name});
+            ASSERT_TRUE(peers.back()->outcome && peers.back()->outcome->ok);
+        }
+        Frames(2);
+    }
+    Probe& SpawnProbe(Peer& owner, PlayerRef input = {})
+    {
+        owner.mine.push_back(owner.host.MakeProbe());
+        Probe& p = *owner.mine.back();
+        EXPECT_TRUE(owner.client.Spawn(p, "Probe", input.IsValid() ? input : owner.client.LocalPlayer()));
+        return p;
+    }
+    Probe* Replica(Peer& on, ObjectId id) { return dynamic_cast<Probe*>(on.client.FindObject(id)); }
+    void ClearEvents()
+    {
+        for (auto& p : peers)
+            p->events.clear();
+    }
+    bool ClientLogged(std::string_view needle) const
+    {
+        return std::any_of(clientLog.begin(), clientLog.end(), [&](auto& l) { return l.find(needle) != std::string::npos; });
+    }
+
+    LoopbackServer server;
+    std::vector<std::string> serverLog;
+    std::vector<std::string> clientLog;
+    std::vector<std::unique_ptr<Peer>> peers;
+    std::set<Peer*> frozen;
+    double now = 0;
+};
+
+} // namespace zuv::session::test
