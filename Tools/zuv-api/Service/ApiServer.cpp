@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -386,6 +387,12 @@ bool ApiServer::Start(std::string& error)
     const size_t threads = std::max<size_t>(1, impl->config.workerThreads);
     impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     impl->server.set_payload_max_length(impl->config.maxBodyBytes);
+    impl->server.set_tcp_nodelay(true);
+    int listeningSocket = -1;
+    impl->server.set_socket_options([&listeningSocket](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listeningSocket = sock;
+    });
     impl->InstallRoutes();
 
     const std::string& host = impl->config.host;
@@ -400,6 +407,11 @@ bool ApiServer::Start(std::string& error)
         error = "cannot listen on " + host + ":" + std::to_string(impl->config.port);
         return false;
     }
+    // cpp-httplib listens with a backlog of 5, which drops connections from a burst of clients.
+    if (listeningSocket >= 0) {
+        ::listen(listeningSocket, SOMAXCONN);
+    }
+    impl->server.set_socket_options(httplib::default_socket_options);
     impl->running = true;
     impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
     // cpp-httplib ignores a stop that comes before its accept loop runs, so wait for the loop.
