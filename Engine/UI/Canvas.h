@@ -1,0 +1,75 @@
+#pragma once
+// Screen-space canvases drawn over the world. A root canvas covers the screen; its size in
+// canvas units is the screen's size divided by the scale factor of its `CanvasScaler`.
+// Canvases draw and take presses in sorting order (higher on top), then scene order; a
+// nested canvas with `overrideSorting` becomes a layer of its own with its own order.
+#include <functional>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Core/World.h"
+
+namespace zuv {
+
+class RectTransform;
+
+/// The window's size in pixels as the UI sees it: set by the platform or a test, or taken
+/// from a provider (the renderer's output size) when one is set.
+class UIScreen : public WorldService {
+public:
+    static Vec2 Size();
+    static void SetSize(Vec2 pixels);
+    static void SetSizeProvider(std::function<Vec2()> provider);
+
+private:
+    Vec2 size_{450, 800};
+    std::function<Vec2()> provider_;
+};
+
+class Canvas : public Behaviour {
+public:
+    int sortingOrder = 0;
+    /// For a nested canvas: draw as a layer of its own at `sortingOrder`.
+    bool overrideSorting = false;
+
+    void Awake() override;
+
+    /// No enabled canvas above it.
+    bool isRootCanvas() const;
+    /// Draws as its own layer: a root canvas, or a nested one with `overrideSorting`.
+    bool isLayer() const { return isRootCanvas() || overrideSorting; }
+    /// The root canvas this one belongs to (itself when it is a root).
+    Canvas* rootCanvas() const;
+    /// Screen pixels per canvas unit (the root canvas's scaler decides).
+    float scaleFactor() const;
+    /// The root canvas's size in canvas units.
+    Vec2 size() const;
+    /// The order this layer sorts by: its own for layers, else its root's.
+    int effectiveSortingOrder() const { return isLayer() ? sortingOrder : rootCanvas()->sortingOrder; }
+
+    /// Lays out every canvas at once (content size fitters and layout groups).
+    static void ForceUpdateCanvases();
+};
+
+enum class ScreenMatchMode {
+    /// Blend of width and height matching, in log space, by `matchWidthOrHeight`.
+    MatchWidthOrHeight,
+    /// The canvas is at least the reference size on both axes.
+    Expand,
+    /// The canvas is at most the reference size on both axes.
+    Shrink,
+};
+
+/// Scales a root canvas from the reference resolution to the screen.
+class CanvasScaler : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    /// 0: match the width, 1: match the height. Half-way by default, so a screen of another
+    /// shape keeps the layout in proportion on both axes.
+    float matchWidthOrHeight = 0.5f;
+
+    float ScaleFactorFor(Vec2 screen) const;
+};
+
+}  // namespace zuv

@@ -1,0 +1,46 @@
+#pragma once
+// A label: its content, font, size, colour and alignment inside the rect, wrapped to the
+// rect's width unless it overflows. Sizes are in canvas units; the graphics layer shapes
+// and draws the glyphs.
+#include <functional>
+#include <string>
+
+#include "Engine/UI/Graphic.h"
+
+namespace zuv {
+
+class FontAsset;
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+class Text : public Graphic {
+public:
+    std::string text;
+    /// Null: the English font.
+    const FontAsset* font = nullptr;
+    int fontSize = 36;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+
+    /// The text's laid-out size within `maxWidth` (<= 0: unbounded), in canvas units.
+    Vec2 Measure(float maxWidth) const;
+    float preferredWidth() const { return Measure(0).x; }
+    /// The height when wrapped to the current rect width.
+    float preferredHeight() const;
+
+    bool HasPreferredSize() const override { return true; }
+    float PreferredSize(int axis) const override { return axis == 0 ? preferredWidth() : preferredHeight(); }
+    void Draw(UIDrawContext& ctx) const override;
+
+    /// Measures text with real font metrics; set by the graphics side. Without one, an
+    /// estimate from the font size stands in (headless layout without fonts).
+    using Measurer = std::function<Vec2(const Text& text, float maxWidth)>;
+    static void SetMeasurer(Measurer measurer);
+};
+
+}  // namespace zuv
