@@ -103,6 +103,7 @@ TEST_F(AccessTest, LogsEachRequestWithoutItsCredentials)
     const std::string settingsToken = "local-settings-token";
     Client().Get(SETTINGS_PATH, &settingsToken);
     Client().Get("/nowhere", nullptr);
+    StopServer();
 
     const std::vector<std::string> lines = LogLines();
     const std::vector<std::string> expected = {

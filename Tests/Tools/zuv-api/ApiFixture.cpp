@@ -126,6 +126,11 @@ void ApiFixture::StartServer(ZuvApi::ApiConfig config)
     client = std::make_unique<ApiClient>(server->Port());
 }
 
+void ApiFixture::StopServer()
+{
+    server->Stop();
+}
+
 std::vector<std::string> ApiFixture::LogLines() const
 {
     std::lock_guard lock(logMutex);

@@ -71,6 +71,8 @@ protected:
     void TearDown() override;
 
     void StartServer(ZuvApi::ApiConfig config);
+    // Stops the server, so that every request it answered has written its log line.
+    void StopServer();
     std::vector<std::string> LogLines() const;
     std::filesystem::path DbPath() const { return dir.Path() / "api.db"; }
     int Port() const { return server->Port(); }

@@ -78,6 +78,7 @@ TEST_F(RegistrationTest, StoresOnlyTheHashOfEachToken)
             EXPECT_EQ(bytes.find(account.token), std::string::npos) << "token in the clear in api.db" << suffix;
         }
     }
+    StopServer();
     for (const std::string& line : LogLines()) {
         EXPECT_EQ(line.find(first.token), std::string::npos) << line;
         EXPECT_EQ(line.find(second.token), std::string::npos) << line;

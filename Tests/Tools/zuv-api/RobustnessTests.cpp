@@ -50,6 +50,29 @@ TEST_F(RobustnessTest, BadBodiesAreRefusedAndTheServerKeepsServing)
     EXPECT_EQ(Client().Login("Kamala", "0777654321").username, "Kamala");
 }
 
+TEST_F(RobustnessTest, AnOversizedChunkedBodyIsRefused)
+{
+    httplib::Client raw("127.0.0.1", Port());
+    const std::string chunk(4096, ' ');
+    size_t sent = 0;
+    const auto result = raw.Post(
+        "/api/users",
+        [&](size_t, httplib::DataSink& sink) {
+            if (sent < 64 * 1024) {
+                sent += chunk.size();
+                return sink.write(chunk.data(), chunk.size());
+            }
+            sink.done();
+            return true;
+        },
+        "application/json");
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_GE(result->status, 400);
+    EXPECT_LT(result->status, 500);
+    EXPECT_EQ(Client().Get("/ping", nullptr).status, 200);
+    EXPECT_EQ(Client().Login("Nimal").username, "Nimal");
+}
+
 TEST_F(RobustnessTest, ABodyJustUnderTheBoundIsRead)
 {
     const std::string padding(16 * 1024 - 64, ' ');
