@@ -71,6 +71,7 @@ public:
 
 private:
     friend class TweenManager;
+    friend class Sequence;
     explicit Tween(uint32_t id) : id_(id) {}
     uint32_t id_ = 0;
 };

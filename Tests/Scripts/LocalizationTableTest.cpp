@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Engine/UI/Utf8.h"
 #include "Scripts/UI/LocalizationTables.h"
 
 using namespace zuv;
@@ -153,25 +153,6 @@ std::map<std::string_view, TranslationRow> RowsByKey() {
     return byKey;
 }
 
-// Code points of a UTF-8 text, or nothing when it is not valid UTF-8.
-std::optional<std::u32string> Decode(std::string_view s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size()) return std::nullopt;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<unsigned char>(s[i + k]);
-            if ((cont & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        out.push_back(c);
-        i += extra + 1;
-    }
-    return out;
-}
-
 size_t CountOf(std::string_view text, std::string_view part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++n;
@@ -223,9 +204,8 @@ TEST(LocalizationTable, SinhalaTextsAreWrittenInSinhala) {
         for (std::string_view allowed : {"{0}", "ZUV"}) {
             for (size_t at; (at = text.find(allowed)) != std::string::npos;) text.replace(at, allowed.size(), " ");
         }
-        const auto decoded = Decode(text);
-        ASSERT_TRUE(decoded) << row.key << " is not valid UTF-8";
-        const std::u32string& cps = *decoded;
+        std::u32string cps;
+        ASSERT_TRUE(utf8::Decode(text, cps)) << row.key << " is not valid UTF-8";
         for (size_t i = 0; i < cps.size(); ++i) {
             const char32_t c = cps[i];
             const bool sinhala = c >= 0x0D80 && c <= 0x0DFF;
