@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "Engine/Core/World.h"
-#include "Scripts/UI/Event.h"
+#include "Engine/UI/UIEvent.h"
 
 namespace zuv {
 
@@ -23,7 +23,7 @@ public:
     FontAsset* englishFont = nullptr;
     FontAsset* sinhalaFont = nullptr;
     /// Raised after a language change, once the new table is in place.
-    Event<> OnLanguageChanged;
+    UIEvent<> OnLanguageChanged;
     /// Key to text, for the current language only; keys compare exactly.
     std::unordered_map<std::string, std::string> currentTranslations;
 

@@ -8,14 +8,14 @@ void LocalizedText::Start() {
     LocalizationManager* manager = LocalizationManager::Instance.Get();
     if (!manager) return;
     subscribedTo_ = manager;
-    subscription_ = manager->OnLanguageChanged.Subscribe([self = Ref<LocalizedText>(this)] {
+    subscription_ = manager->OnLanguageChanged.AddListener([self = Ref<LocalizedText>(this)] {
         if (LocalizedText* label = self.Get()) label->UpdateText();
     });
     UpdateText();
 }
 
 void LocalizedText::OnDestroy() {
-    if (LocalizationManager* manager = subscribedTo_.Get()) manager->OnLanguageChanged.Unsubscribe(subscription_);
+    if (LocalizationManager* manager = subscribedTo_.Get()) manager->OnLanguageChanged.RemoveListener(subscription_);
     subscribedTo_.Reset();
 }
 

@@ -26,7 +26,7 @@ public:
 
 private:
     Ref<LocalizationManager> subscribedTo_;
-    Event<>::Token subscription_ = 0;
+    uint32_t subscription_ = 0;
 };
 
 }  // namespace zuv

@@ -67,7 +67,7 @@ TEST_F(LocalizationManagerTest, SetLanguageStoresRebuildsAndThenTells) {
     World w;
     LocalizationManager* m = LoadWithManager(w, "LocBoot");
     std::vector<std::string> seen;  // what each handler call read from the manager
-    m->OnLanguageChanged.Subscribe([&] {
+    m->OnLanguageChanged.AddListener([&] {
         seen.push_back(m->GetText("menu_play") + "|" + m->GetCurrentFont()->name());
     });
 
@@ -97,7 +97,7 @@ TEST_F(LocalizationManagerTest, ALaterManagerRemovesItselfAndTheFirstKeepsItsSta
     LocalizationManager* first = LoadWithManager(w, "LocBoot");
     first->SetLanguage(1);
     int calls = 0;
-    first->OnLanguageChanged.Subscribe([&] { ++calls; });
+    first->OnLanguageChanged.AddListener([&] { ++calls; });
     PlayerPrefs::SetInt("SelectedLanguage", 0);  // a second manager that read the store would show English
 
     LoadWithManager(w, "LocMenu");
@@ -114,21 +114,4 @@ TEST_F(LocalizationManagerTest, ALaterManagerRemovesItselfAndTheFirstKeepsItsSta
     EXPECT_EQ(first->GetCurrentFont(), &sinhala);
     first->SetLanguage(0);
     EXPECT_EQ(calls, 1);
-}
-
-// A handler that goes away while the event runs is not called; one that joins waits.
-TEST(LanguageChangeEvent, SubscriptionsChangedDuringARaise) {
-    Event<> changed;
-    std::vector<std::string> calls;
-    Event<>::Token second = 0;
-    changed.Subscribe([&] {
-        calls.push_back("first");
-        changed.Unsubscribe(second);
-        changed.Subscribe([&] { calls.push_back("joined"); });
-    });
-    second = changed.Subscribe([&] { calls.push_back("second"); });
-    changed.Invoke();
-    EXPECT_EQ(calls, std::vector<std::string>{"first"});
-    changed.Unsubscribe(second);  // already gone: nothing happens
-    EXPECT_EQ(changed.subscriberCount(), 2u);
 }

@@ -78,15 +78,15 @@ TEST_F(LocalizedTextTest, ALabelThatIsGoneIsNoLongerCalled) {
     SceneRegistry::Register("LocEmpty", [] {});
     w.LoadSceneNow("LocMenu");
     w.Step(0.1);
-    EXPECT_EQ(m->OnLanguageChanged.subscriberCount(), 3u);
+    EXPECT_EQ(m->OnLanguageChanged.listenerCount(), 3u);
 
     Destroy(w.Find("Canvas/Draw"));
     w.Step(0.1);
-    EXPECT_EQ(m->OnLanguageChanged.subscriberCount(), 2u);
+    EXPECT_EQ(m->OnLanguageChanged.listenerCount(), 2u);
     m->SetLanguage(1);
 
     w.LoadSceneNow("LocEmpty");
-    EXPECT_FALSE(m->OnLanguageChanged.HasSubscribers()) << "the scene's labels went with it";
+    EXPECT_EQ(m->OnLanguageChanged.listenerCount(), 0u) << "the scene's labels went with it";
     m->SetLanguage(0);
     EXPECT_EQ(LocalizationManager::Instance.Get(), m);
 }
@@ -121,5 +121,5 @@ TEST_F(LocalizedTextTest, ALabelWithoutATextWidgetIgnoresUpdates) {
     w.Find("Bare")->GetComponent<LocalizedText>()->SetKey("menu_shop");
     w.Find("Losing")->GetComponent<LocalizedText>()->UpdateText();
     EXPECT_EQ(w.Find("Losing")->GetComponent<Text>(), nullptr);
-    EXPECT_EQ(m->OnLanguageChanged.subscriberCount(), 2u);
+    EXPECT_EQ(m->OnLanguageChanged.listenerCount(), 2u);
 }
