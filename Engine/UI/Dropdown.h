@@ -38,7 +38,7 @@ public:
     void SetValue(int v);
     void SetValueWithoutNotify(int v);
     void AddOptions(const std::vector<std::string>& texts);
-    void AddOptions(const std::vector<OptionData>& more);
+    void AddOptionData(const std::vector<OptionData>& more);
     void ClearOptions();
     void RefreshShownValue();
 

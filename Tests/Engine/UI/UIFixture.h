@@ -32,6 +32,14 @@ protected:
     }
     void TearDown() override { Input::Reset(); }
 
+public:
+    /// Destroys every object of the scene and starts again with one canvas.
+    void Clear() {
+        w.ActiveScene().ForEachRoot([](GameObject* g) { Destroy(g); });
+        Step();
+        canvas = MakeCanvas("Canvas", 0);
+    }
+
     GameObject* MakeCanvas(const std::string& name, int order) {
         GameObject* g = GameObject::Create(name);
         auto* c = g->AddComponent<Canvas>();
