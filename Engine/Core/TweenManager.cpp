@@ -415,18 +415,21 @@ void TweenManager::ApplyAt(uint32_t slot, double local) {
     if (d.kind == Kind::Call) return;
     const double length = d.duration;
     if (length <= 0) {
-        ApplyProgress(slot, 0, 1.0f);
+        ApplyProgress(slot, 0, 0);
         return;
     }
     const double loops = std::floor(local / length);
-    const int loop = static_cast<int>(std::min(loops, 1e9));
-    ApplyProgress(slot, loop, static_cast<float>((local - loops * length) / length));
+    ApplyProgress(slot, static_cast<int>(std::min(loops, 1e9)), local - loops * length);
 }
 
-void TweenManager::ApplyProgress(uint32_t slot, int loop, float fraction) {
+void TweenManager::ApplyProgress(uint32_t slot, int loop, double within) {
     Data& d = slots_[slot];
     const bool backward = d.loopType == LoopType::Yoyo && loop % 2 == 1;
-    const float eased = Evaluate(EffectiveEase(d), backward ? 1 - fraction : fraction);
+    const double length = d.duration;
+    const double played = backward ? length - within : within;
+    const float fraction = length > 0 ? static_cast<float>(played / length) : 1.0f;
+    const Ease ease = EffectiveEase(d);
+    const float eased = Evaluate(ease, fraction);
     switch (d.kind) {
         case Kind::Value: {
             const TweenValue change = d.end - d.start;
@@ -444,7 +447,10 @@ void TweenManager::ApplyProgress(uint32_t slot, int loop, float fraction) {
             break;
         }
         case Kind::Shake: Set(slot, d.start + ShakeOffset(d, eased)); break;
-        case Kind::Sequence: DriveSequence(slot, loop, static_cast<double>(eased) * d.duration); break;
+        case Kind::Sequence:
+            // Linear timelines keep the clock's double precision, so children end on the right frame.
+            DriveSequence(slot, loop, ease == Ease::Linear ? played : static_cast<double>(eased) * length);
+            break;
         case Kind::Call: break;
     }
 }

@@ -145,7 +145,7 @@ private:
     bool Begin(uint32_t slot);
     void ApplyAt(uint32_t slot, double local);
     void ApplyFinal(uint32_t slot);
-    void ApplyProgress(uint32_t slot, int loop, float fraction);
+    void ApplyProgress(uint32_t slot, int loop, double within);
     void DriveSequence(uint32_t slot, int loop, double position);
     void DriveItems(uint32_t slot, double position);
     void Set(uint32_t slot, TweenValue v);
