@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,9 +65,12 @@ public:
 
     NetworkedObject* CreateReplica(const std::string& prefab) override
     {
-        if (prefab != "Probe")
+        if (auto it = factories.find(prefab); it != factories.end())
+            owned.push_back(it->second());
+        else if (prefab == "Probe")
+            owned.push_back(std::make_unique<Probe>(events));
+        else
             return nullptr;
-        owned.push_back(std::make_unique<Probe>(events));
         return owned.back().get();
     }
     void ReleaseObject(NetworkedObject& o) override { released.push_back(&o); }
@@ -85,9 +89,13 @@ public:
             return false;
         if (framesLeft-- > 0)
             return false;
-        int count = loadingScene == "Match" ? 2 : 0;
-        for (int i = 0; i < count; ++i)
-            scene.push_back(std::make_unique<Probe>(events));
+        if (sceneBuilder) {
+            scene = sceneBuilder(loadingScene);
+        } else {
+            int count = loadingScene == "Match" ? 2 : 0;
+            for (int i = 0; i < count; ++i)
+                scene.push_back(std::make_unique<Probe>(events));
+        }
         loadingScene.clear();
         return true;
     }
@@ -107,17 +115,19 @@ public:
         graveyard.clear();
     }
 
-    Probe* SceneProbe(std::size_t i) const { return i < scene.size() ? scene[i].get() : nullptr; }
+    NetworkedObject* SceneObject(std::size_t i) const { return i < scene.size() ? scene[i].get() : nullptr; }
     std::unique_ptr<Probe> MakeProbe() { return std::make_unique<Probe>(events); }
 
     int loadFrames = 1;
+    std::map<std::string, std::function<std::unique_ptr<NetworkedObject>()>> factories;
+    std::function<std::vector<std::unique_ptr<NetworkedObject>>(const std::string&)> sceneBuilder;
 
 private:
     Events* events;
     std::vector<std::unique_ptr<NetworkedObject>> owned;
     std::vector<NetworkedObject*> released;
-    std::vector<std::unique_ptr<Probe>> scene;
-    std::vector<std::unique_ptr<Probe>> graveyard;
+    std::vector<std::unique_ptr<NetworkedObject>> scene;
+    std::vector<std::unique_ptr<NetworkedObject>> graveyard;
     std::string loadingScene;
     int framesLeft = 0;
 };

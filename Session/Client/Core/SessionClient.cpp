@@ -96,17 +96,23 @@ void SessionClient::RemoveCallbacks(SessionCallbacks* t)
 }
 
 template <typename F>
+void SessionClient::Guarded(const std::string& what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log(LogLevel::Error, what + " failed: " + e.what());
+    }
+}
+
+template <typename F>
 void SessionClient::Dispatch(F&& f)
 {
     auto copy = targets;
     for (SessionCallbacks* t : copy) {
         if (std::find(targets.begin(), targets.end(), t) == targets.end())
             continue;
-        try {
-            f(*t);
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, std::string("session callback failed: ") + e.what());
-        }
+        Guarded("session callback", [&] { f(*t); });
     }
 }
 
@@ -351,11 +357,7 @@ void SessionClient::RunTick()
         NetworkedObject* o = FindObject(id);
         if (!o || !o->spawned)
             continue;
-        try {
-            o->NetworkUpdate();
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, o->TypeName() + " tick step failed: " + e.what());
-        }
+        Guarded(o->TypeName() + " tick step", [&] { o->NetworkUpdate(); });
         if (shutdownPending)
             return;
     }
@@ -452,11 +454,7 @@ void SessionClient::ApplyRelay(Relay& r)
         o->announced = true;
         o->state = s.state;
         o->sentBaseline = s.state;
-        try {
-            o->Spawned();
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, o->TypeName() + " spawned step failed: " + e.what());
-        }
+        Guarded(o->TypeName() + " spawned step", [&] { o->Spawned(); });
         if (shutdownPending)
             return;
     }
@@ -492,11 +490,7 @@ void SessionClient::RunCall(NetworkedObject& o, const CallRecord& call, PlayerId
         Log(LogLevel::Warning, o.TypeName() + "." + entry.name + " from player " + std::to_string(sender) + " dropped: bad parameters");
         return;
     }
-    try {
-        o.RunCall(call.callIndex, call.payload, {{sender}, false, sentTick});
-    } catch (const std::exception& e) {
-        Log(LogLevel::Error, o.TypeName() + "." + entry.name + " failed: " + e.what());
-    }
+    Guarded(o.TypeName() + "." + entry.name, [&] { o.RunCall(call.callIndex, call.payload, {{sender}, false, sentTick}); });
 }
 
 CallOutcome SessionClient::SubmitCall(NetworkedObject& o, std::uint16_t index, std::vector<std::uint8_t> payload)
@@ -526,11 +520,7 @@ CallOutcome SessionClient::SubmitCall(NetworkedObject& o, std::uint16_t index, s
         return CallOutcome::Refused;
     }
     auto runHere = [&] {
-        try {
-            o.RunCall(index, payload, {{localPlayer}, true, tick});
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, name + " failed: " + e.what());
-        }
+        Guarded(name, [&] { o.RunCall(index, payload, {{localPlayer}, true, tick}); });
     };
     if (entry.options.targets == RpcTargets::StateAuthority) {
         if (o.HasStateAuthority()) {
@@ -626,11 +616,7 @@ void SessionClient::FinishSceneLoad()
     for (NetworkedObject* o : attached) {
         if (!FindObject(o->id))
             continue;
-        try {
-            o->Spawned();
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, o->TypeName() + " spawned step failed: " + e.what());
-        }
+        Guarded(o->TypeName() + " spawned step", [&] { o->Spawned(); });
         if (shutdownPending)
             return;
     }
@@ -649,11 +635,7 @@ bool SessionClient::Spawn(NetworkedObject& o, const std::string& prefab, PlayerR
     }
     Attach(o, SpawnedObjectId(localPlayer, ++spawnCounter), localPlayer, inputAuthority.id, prefab);
     unannounced.push_back(&o);
-    try {
-        o.Spawned();
-    } catch (const std::exception& e) {
-        Log(LogLevel::Error, o.TypeName() + " spawned step failed: " + e.what());
-    }
+    Guarded(o.TypeName() + " spawned step", [&] { o.Spawned(); });
     return true;
 }
 
@@ -672,11 +654,7 @@ void SessionClient::DespawnLocally(NetworkedObject& o, bool release)
 {
     if (!o.spawned || o.client != this)
         return;
-    try {
-        o.Despawned();
-    } catch (const std::exception& e) {
-        Log(LogLevel::Error, o.TypeName() + " despawned step failed: " + e.what());
-    }
+    Guarded(o.TypeName() + " despawned step", [&] { o.Despawned(); });
     for (PropertyBase* p : o.properties)
         p->CopyStateToBacking(o.state.data() + p->offset);
     o.spawned = false;
@@ -738,11 +716,7 @@ void SessionClient::Render()
             std::copy(begin, begin + p->words, base);
             if (!p->onChanged)
                 continue;
-            try {
-                p->onChanged();
-            } catch (const std::exception& e) {
-                Log(LogLevel::Error, o->TypeName() + "." + p->name + " change callback failed: " + e.what());
-            }
+            Guarded(o->TypeName() + "." + p->name + " change callback", [&] { p->onChanged(); });
             if (!FindObject(id) || shutdownPending)
                 break;
         }
@@ -751,11 +725,7 @@ void SessionClient::Render()
         NetworkedObject* o = FindObject(id);
         if (!o || !o->spawned || shutdownPending)
             continue;
-        try {
-            o->NetworkRender();
-        } catch (const std::exception& e) {
-            Log(LogLevel::Error, o->TypeName() + " render step failed: " + e.what());
-        }
+        Guarded(o->TypeName() + " render step", [&] { o->NetworkRender(); });
     }
 }
 

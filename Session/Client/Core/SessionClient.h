@@ -181,6 +181,9 @@ private:
     void SendMessage(const M& m);
     template <typename F>
     void Dispatch(F&& f);
+    // Runs a step of game code; an exception it throws is logged and goes no further.
+    template <typename F>
+    void Guarded(const std::string& what, F&& f);
     void Log(LogLevel level, const std::string& line) const;
 
     SessionHost& host;
