@@ -1,6 +1,8 @@
 #include "Tests/Tools/zuv-api/ApiFixture.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace ZuvApiTest {
@@ -161,6 +163,46 @@ TEST_F(RobustnessTest, DataSurvivesARestartOnTheSameFile)
     EXPECT_EQ(Client().Gems(account), 600);
     EXPECT_EQ(Client().TotalPoints(account), 70);
     EXPECT_EQ(Client().Buy(account, "classic_card", "card", 400).status, 409);
+}
+
+} // namespace
+} // namespace ZuvApiTest
+
+namespace ZuvApiTest {
+namespace {
+
+TEST(ApiServerStart, RefusesAFileThatIsNotADatabaseAndLeavesItAlone)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.Path() / "api.db";
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(path, std::ios::binary) << garbage;
+
+    ZuvApi::ApiConfig config;
+    config.dbPath = path.string();
+    ZuvApi::ApiServer server(config);
+    std::string error;
+    EXPECT_FALSE(server.Start(error));
+    EXPECT_NE(error.find("api.db"), std::string::npos) << error;
+
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
+}
+
+TEST(ApiServerStart, RefusesAPortInUse)
+{
+    TempDir dir;
+    ZuvApi::ApiConfig config;
+    config.dbPath = (dir.Path() / "a.db").string();
+    ZuvApi::ApiServer first(config);
+    std::string error;
+    ASSERT_TRUE(first.Start(error)) << error;
+
+    config.port = first.Port();
+    config.dbPath = (dir.Path() / "b.db").string();
+    ZuvApi::ApiServer second(config);
+    EXPECT_FALSE(second.Start(error));
+    EXPECT_EQ(ApiClient(first.Port()).Get("/ping", nullptr).status, 200);
 }
 
 } // namespace

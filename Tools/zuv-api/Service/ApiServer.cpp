@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <charconv>
@@ -365,7 +366,10 @@ struct ApiServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    int listeningSocket = -1;
+    bool started = false;
     bool running = false;
+    std::atomic<bool> listenEnded = false;
 };
 
 ApiServer::ApiServer(ApiConfig config) : impl(std::make_unique<Impl>(std::move(config))) {}
@@ -377,10 +381,11 @@ ApiServer::~ApiServer()
 
 bool ApiServer::Start(std::string& error)
 {
-    if (impl->running) {
-        error = "already running";
+    if (impl->started) {
+        error = "a server starts only once";
         return false;
     }
+    impl->started = true;
     if (!impl->store.Open(impl->config.dbPath, error)) {
         return false;
     }
@@ -388,10 +393,11 @@ bool ApiServer::Start(std::string& error)
     impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     impl->server.set_payload_max_length(impl->config.maxBodyBytes);
     impl->server.set_tcp_nodelay(true);
-    int listeningSocket = -1;
-    impl->server.set_socket_options([&listeningSocket](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listeningSocket = sock;
+    // SO_REUSEADDR without cpp-httplib's SO_REUSEPORT: a second server on a port in use must fail.
+    impl->server.set_socket_options([this](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        impl->listeningSocket = sock;
     });
     impl->InstallRoutes();
 
@@ -408,14 +414,14 @@ bool ApiServer::Start(std::string& error)
         return false;
     }
     // cpp-httplib listens with a backlog of 5, which drops connections from a burst of clients.
-    if (listeningSocket >= 0) {
-        ::listen(listeningSocket, SOMAXCONN);
-    }
-    impl->server.set_socket_options(httplib::default_socket_options);
+    ::listen(impl->listeningSocket, SOMAXCONN);
     impl->running = true;
-    impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
+    impl->thread = std::thread([this] {
+        impl->server.listen_after_bind();
+        impl->listenEnded = true;
+    });
     // cpp-httplib ignores a stop that comes before its accept loop runs, so wait for the loop.
-    while (!impl->server.is_running()) {
+    while (!impl->server.is_running() && !impl->listenEnded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

@@ -19,8 +19,8 @@ struct ApiConfig {
     std::function<void(const std::string&)> logSink;
 };
 
-// The game API and the settings service on cpp-httplib. Start binds (port 0 picks a
-// free one) and serves on a background thread until Stop; safe to run in-process.
+// The game API and the settings service on cpp-httplib. Start (once) binds, port 0
+// picking a free one, and serves on a background thread until Stop; safe in-process.
 class ApiServer {
 public:
     explicit ApiServer(ApiConfig config);
