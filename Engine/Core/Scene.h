@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace zuv {
+#include "Engine/Core/GameObject.h"
 
-class GameObject;
+namespace zuv {
 
 class Scene {
 public:

@@ -1,0 +1,102 @@
+// The client's entry point: configuration, data directory, log, preferences, the window,
+// then the frame loop on the platform clock until the application quits.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Apps/zuv/SdlInputPump.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/Platform/AppConfig.h"
+#include "Engine/Platform/Application.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Canvas.h"
+#include "Scenes/SceneCatalog.h"
+
+using namespace zuv;
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kLongestFrame = 0.1;  // a stall (debugger, window drag) counts as this much
+
+bool PrepareDataDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "zuv: cannot create the data directory %s: %s\n", dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppConfig config = AppConfig::Load(argc, argv);
+    if (!PrepareDataDir(config.dataDir)) return 1;
+    Log::SetFile((config.dataDir / "client.log").string());
+    AppConfig::SetCurrent(config);
+    PlayerPrefs::Open(config.dataDir);
+
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        World world;
+        Graphics& gfx = world.Service<Graphics>();
+        WindowOptions options;
+        options.title = "zuv";
+        if (!gfx.Open(options)) {
+            SDL_Quit();
+            return 1;
+        }
+        UIScreen::SetSizeProvider([&gfx] {
+            return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
+        });
+
+        RegisterAllScenes();
+        const char* first = FirstSceneName();
+        if (!first) {
+            std::fprintf(stderr, "zuv: the game's scenes are not built yet; nothing to show.\n");
+            status = 2;
+        } else {
+            world.LoadSceneNow(first);
+            SdlInputPump pump;
+            Uint64 last = SDL_GetPerformanceCounter();
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            bool running = true;
+            while (running && !Application::quitRequested()) {
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(gfx.window(), &ww, &wh);
+                pump.SetScale(static_cast<float>(gfx.windowPixelWidth()) / std::max(1, ww),
+                              static_cast<float>(gfx.windowPixelHeight()) / std::max(1, wh));
+                SDL_Event e;
+                while (SDL_PollEvent(&e))
+                    if (!pump.Handle(e)) running = false;
+                const Uint64 now = SDL_GetPerformanceCounter();
+                const double dt = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
+                last = now;
+                world.Step(dt);
+                // Sleep out the rest of the frame, waking early for input.
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                const int waitMs = static_cast<int>((kFrameSeconds - spent) * 1000.0);
+                if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 0) {
+                }
+            }
+            world.Quit();
+        }
+    }
+    PlayerPrefs::Close();
+    SDL_Quit();
+    return status;
+}
