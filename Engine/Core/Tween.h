@@ -2,7 +2,9 @@
 // Tweens: timed changes of a value with an easing curve, owned by the world's tween
 // manager. Kinds: move, rotate, scale, punch, shake, any float/Vec2/Vec3/Color through a
 // getter and setter, sequences and delayed calls. A tween whose target object is
-// destroyed dies with it. Scaled time unless `SetUpdate(true)`.
+// destroyed dies with it, silently (neither OnComplete nor OnKill runs). Scaled time unless
+// `SetUpdate(true)`. Without an ease, value tweens use OutQuad; punches, shakes and
+// sequences play on a linear timeline.
 //
 // Timing: a tween made during frame N first advances in frame N+1, by that frame's delta,
 // so a 0.5 s tween made at time t completes in the first frame whose time is >= t + 0.5
@@ -63,6 +65,8 @@ public:
     void Play();
     bool IsActive() const;
     bool IsPlaying() const;
+    /// Seconds played since the delay ended, and the length of every loop together
+    /// (infinite for endless loops), the delay excluded.
     float Elapsed() const;
     float Duration() const;
     explicit operator bool() const { return IsActive(); }
@@ -77,6 +81,8 @@ private:
 };
 
 /// Builds sequences: tweens appended play one after another; joined ones start with the last appended.
+/// A sequence drives its children on its own clock; set a child's delay and loops before adding it,
+/// and build the sequence before it first advances.
 class Sequence : public Tween {
 public:
     Sequence& Append(Tween t);
@@ -109,7 +115,8 @@ Tween DOScale(Transform& t, Vec3 to, float duration);
 Tween DOPunchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 Tween DOPunchPosition(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 /// Random jolts of the local position within `strength` that end exactly at the start;
-/// `randomness` 0..180 degrees of direction change between jolts, fading when `fadeOut`.
+/// `randomness` 0..180 degrees of direction change between jolts, fading when `fadeOut`;
+/// `vibrato` jolts per second. A float strength shakes x and y.
 Tween DOShakePosition(Transform& t, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
                       bool snapping = false, bool fadeOut = true);
 Tween DOShakePosition(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,

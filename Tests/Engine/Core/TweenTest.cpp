@@ -486,3 +486,32 @@ TEST_F(Killing, CallbacksMayMakeAndKillTweensWhileTheyRun) {
     EXPECT_EQ(chained, 100);
     EXPECT_EQ(DOTween::TotalPlayingTweens(), 0);
 }
+
+TEST(TweenLifetime, HandlesOutliveTheirWorldAndNeverReachAnotherOne) {
+    Tween old;
+    {
+        World w;
+        GameObject* g = GameObject::Create("G");
+        old = DOLocalMoveX(g->transform(), 1, 10.0f).SetLoops(-1).OnKill([] { FAIL() << "no callback at teardown"; });
+        w.Step(kDt);
+    }
+    EXPECT_FALSE(old.IsActive());
+    old.Kill();
+    World w;
+    GameObject* g = GameObject::Create("G");
+    Tween fresh = DOLocalMoveX(g->transform(), 1, 0.5f);
+    old.Kill();
+    EXPECT_TRUE(fresh.IsActive());
+    EXPECT_FALSE(Tween().IsActive());
+}
+
+TEST_F(Killing, ASetterThatThrowsKillsItsTweenWithALogLine) {
+    LogCapture log;
+    bool completed = false;
+    Tween tw = DOTween::To([] { return 0.0f; }, [](float) { throw MissingReferenceError("gone"); }, 1.0f, 0.5f)
+                   .OnComplete([&] { completed = true; });
+    RunFor(world, 1.0);
+    EXPECT_FALSE(tw.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(log.Contains("Exception in a tween setter: gone"));
+}
