@@ -1,0 +1,145 @@
+// Sound clips, their pitch by resampling, the music and effect sources, and the silent mode
+// of a machine without an audio device.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+#include "Tests/Engine/Audio/WavFile.h"
+#include "Tests/Engine/Platform/TempDir.h"
+
+using namespace zuv;
+using zuv::testing::TempDir;
+using zuv::testing::WriteFile;
+using zuv::testing::WriteToneWav;
+
+namespace {
+
+class Audio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!AudioDevice::Open()) GTEST_SKIP() << "no dummy audio driver";
+        WriteToneWav(tmp / "tone.wav", 2.0);
+    }
+    void TearDown() override { AudioDevice::Close(); }
+
+    std::shared_ptr<AudioClip> Tone() { return AudioClip::Load((tmp / "tone.wav").string()); }
+
+    TempDir tmp;
+};
+
+}  // namespace
+
+TEST_F(Audio, ClipsLoadFromWavFilesAndBadFilesGiveALogLineAndNoClip) {
+    auto clip = Tone();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "tone");
+    EXPECT_NEAR(clip->length(), 2.0, 1e-3);
+
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: the file does not exist
+    };
+    const Case cases[] = {
+        {"missing.wav", nullptr},
+        {"empty.wav", ""},
+        {"text.wav", "not a sound at all"},
+        {"truncated.wav", "RIFFxxxxWAVEfmt "},
+    };
+    for (const Case& c : cases) {
+        if (c.content) WriteFile(tmp / c.file, c.content);
+        LogCapture log;
+        EXPECT_FALSE(AudioClip::Load((tmp / c.file).string())) << c.file;
+        EXPECT_EQ(log.Count("[Audio] Could not load sound"), 1) << c.file;
+    }
+}
+
+TEST_F(Audio, PitchResamplesTheClipAndCachesEachStep) {
+    auto clip = Tone();
+    ASSERT_TRUE(clip);
+    const double base = static_cast<double>(clip->FramesAtPitch(1.0f));
+    ASSERT_GT(base, 0);
+    EXPECT_NEAR(clip->FramesAtPitch(1.1f), base / 1.1, base * 0.01) << "higher pitch, shorter sound";
+    EXPECT_NEAR(clip->FramesAtPitch(0.9f), base / 0.9, base * 0.01);
+    EXPECT_EQ(clip->cachedPitchCount(), 3u);
+    clip->FramesAtPitch(1.104f);  // the same step as 1.1
+    EXPECT_EQ(clip->cachedPitchCount(), 3u);
+}
+
+TEST_F(Audio, MutedSourcesKeepPlayingAtZeroVolume) {
+    World w;
+    auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->clip = AudioClip::LoadMusic((tmp / "tone.wav").string());
+    music->loop = true;
+    music->Play();
+    ASSERT_TRUE(music->isPlaying());
+    music->SetMute(true);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    music->SetMute(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+
+    auto* sfx = GameObject::Create("Sfx")->AddComponent<AudioSource>();
+    auto tone = Tone();
+    sfx->PlayOneShot(tone);
+    sfx->PlayOneShot(tone, 0.5f);
+    EXPECT_EQ(sfx->PlayingOneShotCount(), 2u) << "one-shots overlap";
+    sfx->SetMute(true);
+    EXPECT_EQ(sfx->PlayingOneShotCount(), 2u);
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) {
+            EXPECT_EQ(Mix_Volume(ch, -1), 0) << "channel " << ch;
+        }
+    EXPECT_FALSE(sfx->isPlaying()) << "one-shots are not the source's own clip";
+}
+
+TEST_F(Audio, DestroyingASourceSilencesItsSounds) {
+    World w;
+    auto* g = GameObject::Create("Sfx");
+    auto* sfx = g->AddComponent<AudioSource>();
+    sfx->clip = Tone();
+    sfx->loop = true;
+    sfx->Play();
+    sfx->PlayOneShot(sfx->clip);
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    Destroy(g);
+    w.Step(0.02);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(AudioWithoutDevice, RunsSilentAfterOneLogLine) {
+    AudioDevice::Close();
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    EXPECT_FALSE(AudioDevice::Open());
+    EXPECT_FALSE(AudioDevice::Open());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("[Audio] No audio device"));
+
+    TempDir tmp;
+    WriteToneWav(tmp / "tone.wav", 0.1);
+    auto clip = AudioClip::Load((tmp / "tone.wav").string());
+    ASSERT_TRUE(clip) << "clips still load, so the program can go on";
+    World w;
+    auto* source = GameObject::Create("S")->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->Play();
+    source->PlayOneShot(clip);
+    source->SetMute(true);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->PlayingOneShotCount(), 0u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    if (previous) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+}
