@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Gfx/Graphics.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/CanvasRenderer.h"
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/RectTransform.h"
 
@@ -17,6 +19,10 @@ Vec2 UIScreen::Size() {
     UIScreen& s = w->Service<UIScreen>();
     if (s.provider_) {
         const Vec2 v = s.provider_();
+        if (v.x > 0 && v.y > 0) return v;
+    }
+    if (auto* g = w->FindService<Graphics>(); g && g->isOpen()) {
+        const Vec2 v{static_cast<float>(g->windowPixelWidth()), static_cast<float>(g->windowPixelHeight())};
         if (v.x > 0 && v.y > 0) return v;
     }
     return s.size_;
@@ -35,6 +41,7 @@ void UIScreen::SetSizeProvider(std::function<Vec2()> provider) {
 void Canvas::Awake() {
     RectTransform::Of(gameObject());
     EventSystem::current().Register(this);
+    World::Current().Service<CanvasRenderer>();
 }
 
 bool Canvas::isRootCanvas() const {

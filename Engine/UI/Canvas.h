@@ -13,8 +13,8 @@ namespace zuv {
 
 class RectTransform;
 
-/// The window's size in pixels as the UI sees it: set by the platform or a test, or taken
-/// from a provider (the renderer's output size) when one is set.
+/// The window's size in pixels as the UI sees it: from a provider when one is set, else the
+/// open window's, else the size set by the platform or a test.
 class UIScreen : public WorldService {
 public:
     static Vec2 Size();

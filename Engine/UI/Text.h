@@ -37,8 +37,8 @@ public:
     float PreferredSize(int axis) const override { return axis == 0 ? preferredWidth() : preferredHeight(); }
     void Draw(UIDrawContext& ctx) const override;
 
-    /// Measures text with real font metrics; set by the graphics side. Without one, an
-    /// estimate from the font size stands in (headless layout without fonts).
+    /// Replaces the font metrics (the graphics layer's text layout) for measuring; null
+    /// restores them. For tests that need exact sizes whatever the fonts.
     using Measurer = std::function<Vec2(const Text& text, float maxWidth)>;
     static void SetMeasurer(Measurer measurer);
 };

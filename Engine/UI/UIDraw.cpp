@@ -1,13 +1,203 @@
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Gfx/FontAsset.h"
+#include "Engine/Gfx/Sprite.h"
+#include "Engine/Gfx/Texture.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasRenderer.h"
+#include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/InputField.h"
 #include "Engine/UI/RawImage.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Engine/UI/Utf8.h"
 
 namespace zuv {
+namespace {
 
-struct UIDrawContext {};
+TextAlign HorizontalOf(TextAnchor a) {
+    switch (static_cast<int>(a) % 3) {
+        case 1: return TextAlign::Center;
+        case 2: return TextAlign::Right;
+        default: return TextAlign::Left;
+    }
+}
 
-void Image::Draw(UIDrawContext&) const {}
-void RawImage::Draw(UIDrawContext&) const {}
-void Text::Draw(UIDrawContext&) const {}
+/// The label's style at its drawn size; white, since the colour tints the cached texture.
+TextStyle StyleOf(const Text& t, float pixelsPerUnit, float rectWidthUnits) {
+    TextStyle s;
+    s.font = t.font;
+    s.pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * pixelsPerUnit)));
+    s.align = HorizontalOf(t.alignment);
+    s.lineSpacing = t.lineSpacing;
+    if (t.horizontalOverflow == HorizontalWrapMode::Wrap && rectWidthUnits > 0)
+        s.wrapWidth = std::max(1, static_cast<int>(rectWidthUnits * pixelsPerUnit));
+    return s;
+}
+
+/// Where a block `size` big sits in `area` for an anchor.
+Vec2 Place(const RectF& area, Vec2 size, TextAnchor a) {
+    const int i = static_cast<int>(a);
+    const float fx = static_cast<float>(i % 3) * 0.5f, fy = static_cast<float>(i / 3) * 0.5f;
+    return {area.x + (area.w - size.x) * fx, area.y + (area.h - size.y) * fy};
+}
+
+void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+void Mix(uint64_t& h, float v) { Mix(h, static_cast<uint64_t>(std::hash<float>{}(v))); }
+
+}  // namespace
+
+// ---- Text measurement and drawing ----
+
+namespace {
+Text::Measurer& CustomMeasurer() {
+    static Text::Measurer m;
+    return m;
+}
+}  // namespace
+
+void Text::SetMeasurer(Measurer measurer) { CustomMeasurer() = std::move(measurer); }
+
+Vec2 Text::Measure(float maxWidth) const {
+    if (const Measurer& m = CustomMeasurer()) return m(*this, maxWidth);
+    if (text.empty()) return {0, 0};
+    const TextLayout layout = LayoutText(text, StyleOf(*this, 1, maxWidth));
+    return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+}
+
+void Text::Draw(UIDrawContext& ctx) const {
+    if (text.empty()) return;
+    RectTransform* rt = rectTransform();
+    const UIAffine map = rt->localToCanvas();
+    if (map.scale.x == 0 || map.scale.y == 0) return;
+    const UIRect local = rt->rect();
+    const TextureRef tex = ctx.renderer.RenderText(text, StyleOf(*this, ctx.scaleFactor, local.width));
+    if (!tex) return;
+    // The texture is made at the unscaled size and stretched by the object's scale.
+    const RectF area = ctx.ToScreen(map.Apply(local));
+    const Vec2 size{tex->width() * std::fabs(map.scale.x), tex->height() * std::fabs(map.scale.y)};
+    const Vec2 at = Place(area, size, alignment);
+    ctx.renderer.DrawTexture(*tex, {at.x, at.y, size.x, size.y}, EffectiveColor());
+}
+
+// ---- Images ----
+
+void Image::Draw(UIDrawContext& ctx) const {
+    RectTransform* rt = rectTransform();
+    const UIAffine map = rt->localToCanvas();
+    const RectF dst = ctx.ToScreen(map.Apply(DrawnRect()));
+    if (dst.empty()) return;
+    const Color c = EffectiveColor();
+    const Texture* tex = sprite ? ctx.renderer.SpriteTexture(*sprite) : nullptr;
+    if (!tex) {
+        if (!sprite) ctx.renderer.FillRect(dst, c);
+        return;
+    }
+    if (type == Type::Sliced && sprite->hasBorder()) {
+        const SliceBorder border{sprite->borderLeft, sprite->borderTop, sprite->borderRight, sprite->borderBottom};
+        ctx.renderer.DrawNineSlice(*tex, dst, border, c, pixelsPerUnitMultiplier * ctx.scaleFactor * std::fabs(map.scale.x));
+    } else {
+        ctx.renderer.DrawTexture(*tex, dst, c);
+    }
+}
+
+void RawImage::Draw(UIDrawContext& ctx) const {
+    if (!texture) return;
+    const RectF dst = ctx.ToScreen(rectTransform()->canvasRect());
+    if (dst.empty()) return;
+    ctx.renderer.DrawTexture(*texture, dst, EffectiveColor(), {uvRect.x, uvRect.y, uvRect.width, uvRect.height});
+}
+
+// ---- CanvasRenderer ----
+
+CanvasRenderer::CanvasRenderer() : world_(&World::Current()) { world_->AddSystem(this); }
+
+CanvasRenderer::~CanvasRenderer() {
+    world_->RemoveSystem(this);
+    if (Renderer2D* r = Renderer2D::Current(); r && r == joined_) r->RemoveLayer(this);
+}
+
+bool CanvasRenderer::CaretVisible() const {
+    return std::fmod(world_->clock.unscaledTime, 2 * kCaretBlink) < kCaretBlink;
+}
+
+void CanvasRenderer::Render() {
+    Renderer2D* r = Renderer2D::Current();
+    if (!r) return;
+    r->AddLayer(this);  // no-op once joined; joins again after the window reopens
+    joined_ = r;
+    const uint64_t sig = Signature();
+    if (sig != lastSignature_) {
+        lastSignature_ = sig;
+        r->MarkDirty();
+    }
+}
+
+uint64_t CanvasRenderer::Signature() const {
+    uint64_t h = 0;
+    const Vec2 screen = UIScreen::Size();
+    Mix(h, screen.x);
+    Mix(h, screen.y);
+    std::vector<Graphic*> graphics;
+    for (Canvas* layer : EventSystem::current().Layers()) {
+        graphics.clear();
+        EventSystem::CollectGraphics(layer, graphics);
+        for (const Graphic* g : graphics) {
+            const UIRect r = g->rectTransform()->canvasRect();
+            const Color c = g->EffectiveColor();
+            for (float v : {r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a}) Mix(h, v);
+            Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(g)));
+            if (const auto* t = dynamic_cast<const Text*>(g)) Mix(h, static_cast<uint64_t>(std::hash<std::string>{}(t->text)));
+            if (const auto* i = dynamic_cast<const Image*>(g)) Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->sprite)));
+            if (const auto* i = dynamic_cast<const RawImage*>(g)) Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->texture.get())));
+        }
+    }
+    if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
+        if (auto* f = sel->GetComponent<InputField>(); f && f->isFocused()) {
+            Mix(h, static_cast<uint64_t>(f->caretPosition()));
+            Mix(h, static_cast<uint64_t>(CaretVisible()));
+        }
+    return h;
+}
+
+void CanvasRenderer::DrawLayer(Renderer2D& renderer) {
+    const float screenH = UIScreen::Size().y;
+    InputField* focused = nullptr;
+    if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
+        if (auto* f = sel->GetComponent<InputField>(); f && f->isFocused()) focused = f;
+
+    std::vector<Graphic*> graphics;
+    for (Canvas* layer : EventSystem::current().Layers()) {
+        UIDrawContext ctx{renderer, layer->scaleFactor(), screenH};
+        graphics.clear();
+        EventSystem::CollectGraphics(layer, graphics);
+        for (const Graphic* g : graphics) {
+            if (g->EffectiveColor().a <= 0) continue;
+            const std::optional<UIRect> clip = g->ClipRect();
+            if (clip) renderer.PushClip(ctx.ToScreen(*clip));
+            g->Draw(ctx);
+            // The caret follows the focused field's label.
+            if (focused && g == focused->textComponent && CaretVisible()) {
+                const Text* t = focused->textComponent;
+                std::u32string cps;
+                utf8::Decode(t->text, cps);
+                const std::string before = utf8::Encode(std::u32string_view(cps).substr(0, static_cast<size_t>(focused->caretPosition())));
+                const TextStyle style = StyleOf(*t, ctx.scaleFactor, 0);
+                const float full = renderer.MeasureText(t->text, style).x;
+                const float upto = renderer.MeasureText(before, style).x;
+                const RectF area = ctx.ToScreen(t->rectTransform()->canvasRect());
+                const float h = t->fontSize * 1.2f * ctx.scaleFactor;
+                const Vec2 at = Place(area, {full, h}, t->alignment);
+                renderer.FillRect({at.x + upto, at.y, std::max(1.0f, 2 * ctx.scaleFactor), h}, t->color);
+            }
+            if (clip) renderer.PopClip();
+        }
+    }
+}
 
 }  // namespace zuv

@@ -1,0 +1,125 @@
+// Canvases drawn through the renderer on a headless window: sorting and hierarchy order, rect
+// mask clipping, canvas group alpha, labels, and redraws only when the UI changed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Engine/Core/Input.h"
+#include "Engine/Gfx/Camera.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectMask2D.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
+
+using namespace zuv;
+
+namespace {
+
+// A fifth of the reference resolution: 0.2 pixels per canvas unit.
+constexpr int kW = 216, kH = 384;
+
+class UIDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        world = std::make_unique<World>();
+        gfx = &world->Service<Graphics>();
+        ASSERT_TRUE(gfx->Open({"ui", kW, kH, false, true}));
+        GameObject::Create("Main Camera")->AddComponent<Camera>()->backgroundColor = Color::Black();
+        canvas = MakeCanvas("Canvas", 0);
+    }
+    void TearDown() override { world.reset(); }
+
+    GameObject* MakeCanvas(const std::string& name, int order) {
+        GameObject* g = GameObject::Create(name);
+        g->AddComponent<Canvas>()->sortingOrder = order;
+        g->AddComponent<CanvasScaler>();
+        return g;
+    }
+    Image* MakeImage(const std::string& name, GameObject* parent, Color color, Vec2 anchorMin, Vec2 anchorMax,
+                     Vec2 pivot, Vec2 pos, Vec2 size) {
+        GameObject* g = CreateUIObject(name, parent);
+        auto* rt = g->GetComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        auto* image = g->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+    Image* Centred(const std::string& name, GameObject* parent, Color color, Vec2 size, Vec2 pos = {}) {
+        return MakeImage(name, parent, color, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    }
+    Image* FullScreen(const std::string& name, GameObject* parent, Color color) {
+        return MakeImage(name, parent, color, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    }
+    Pixel At(int x, int y) { return gfx->ReadPixel(x, y); }
+    void Draw() {
+        world->Step(1.0 / 60);
+        gfx->DrawFrame();
+    }
+
+    std::unique_ptr<World> world;
+    Graphics* gfx = nullptr;
+    GameObject* canvas = nullptr;
+};
+
+const Pixel kBluePx{0, 0, 255, 255}, kRedPx{255, 0, 0, 255}, kGreenPx{0, 255, 0, 255}, kBlackPx{0, 0, 0, 255};
+
+bool Near(Pixel a, Pixel b, int tol = 3) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+}  // namespace
+
+TEST_F(UIDrawing, CanvasesDrawInSortingOrderOverTheWorld) {
+    GameObject* overlay = MakeCanvas("Overlay", 5);  // made first of the two, drawn last
+    MakeImage("Corner", overlay, {0, 1, 0, 1}, {0, 1}, {0, 1}, {0, 1}, {}, {200, 200});
+    FullScreen("Background", canvas, {0, 0, 1, 1});
+    Centred("Card", canvas, {1, 0, 0, 1}, {500, 500});
+    Draw();
+    EXPECT_TRUE(Near(At(108, 192), kRedPx));   // later sibling over the background
+    EXPECT_TRUE(Near(At(5, 5), kGreenPx));     // 40 x 40 pixels of the higher canvas
+    EXPECT_TRUE(Near(At(45, 45), kBluePx));
+    EXPECT_TRUE(Near(At(200, 380), kBluePx));
+}
+
+TEST_F(UIDrawing, MasksClipAndCanvasGroupsFade) {
+    GameObject* viewport = CreateUIObject("Viewport", canvas);
+    viewport->GetComponent<RectTransform>()->sizeDelta = {500, 500};  // pixels 58..158
+    viewport->AddComponent<RectMask2D>();
+    Centred("Row", viewport, {1, 0, 0, 1}, {1000, 200});
+    Image* faded = Centred("Faded", canvas, {0, 1, 0, 1}, {200, 200}, {0, 700});
+    auto* group = faded->gameObject()->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    Draw();
+    EXPECT_TRUE(Near(At(100, 192), kRedPx));
+    EXPECT_TRUE(Near(At(30, 192), kBlackPx)) << "the row is clipped to the viewport";
+    EXPECT_TRUE(Near(At(108, 52), kBlackPx)) << "alpha 0 draws nothing";
+
+    group->alpha = 0.5f;
+    Draw();
+    const Pixel half = At(108, 52);
+    EXPECT_NEAR(half.g, 128, 8);
+    EXPECT_EQ(half.r, 0);
+}
+
+TEST_F(UIDrawing, AStaticInterfaceIsNotRedrawnUntilItChanges) {
+    gfx->idleRedrawSeconds = 10;
+    Image* card = Centred("Card", canvas, {1, 0, 0, 1}, {500, 500});
+    for (int i = 0; i < 3; ++i) world->Step(0.1);
+    const uint64_t drawn = gfx->framesDrawn();
+    for (int i = 0; i < 5; ++i) world->Step(0.1);
+    EXPECT_EQ(gfx->framesDrawn(), drawn);
+    card->color = {0, 0, 1, 1};
+    world->Step(0.1);
+    EXPECT_EQ(gfx->framesDrawn(), drawn + 1);
+    card->rectTransform()->anchoredPosition.x = 10;
+    world->Step(0.1);
+    EXPECT_EQ(gfx->framesDrawn(), drawn + 2);
+}
