@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Gfx/FontAsset.h"
 #include "Engine/UI/Utf8.h"
 #include "Scripts/UI/LocalizationTables.h"
 
@@ -218,4 +219,20 @@ TEST(LocalizationTable, SinhalaTextsAreWrittenInSinhala) {
             }
         }
     }
+}
+
+// Every letter and sign beyond ASCII must come from the Sinhala font itself; ASCII marks may
+// fall back to the English font.
+TEST(LocalizationTable, TheSinhalaFontHasEveryLetterUsed) {
+    FontAsset font("NotoSansSinhala", "/usr/share/fonts/truetype/noto/NotoSansSinhala-Regular.ttf", "", "Sinh");
+    ASSERT_TRUE(font.HasGlyph(U'\u0D9A')) << "font not found";
+    std::set<char32_t> missing;
+    for (const TranslationRow& row : TranslationRows()) {
+        std::u32string cps;
+        utf8::Decode(row.sinhala, cps);
+        for (char32_t c : cps)
+            if (c >= 0x80 && !font.HasGlyph(c)) missing.insert(c);
+    }
+    EXPECT_TRUE(missing.empty()) << "first missing: U+" << std::hex << static_cast<uint32_t>(*missing.begin());
+    FontAsset::CloseAll();
 }
