@@ -5,50 +5,12 @@ namespace {
 
 std::string Tag(ObjectId id) { return "Probe " + std::to_string(id & 0xFFFF) + ": "; }
 
-TEST_F(PeersTest, DeliveryRulesForEverySourceAndTarget)
-{
-    StartFour();
-    // Peer 0 is the master, peer 1 the state authority of the object, peers 2 and 3 plain replicas.
-    Probe& mine = SpawnProbe(*peers[1]);
-    ObjectId id = mine.Id();
-    Frames(2);
-    using Call = CallOutcome (*)(Probe&);
-    struct Case {
-        const char* what;
-        Call call;
-        std::string body;
-        int caller;
-        CallOutcome outcome;
-        std::set<int> runsOn;
-    };
-    Call toAuthority = [](Probe& p) { return p.ToAuthority(7); };
-    Call fromAuthority = [](Probe& p) { return p.FromAuthority(7); };
-    Call fromMaster = [](Probe& p) { return p.FromMaster(); };
-    Call anyToAll = [](Probe& p) { return p.AnyToAll(7); };
-    const Case cases[] = {
-        {"any peer to the authority, from the authority", toAuthority, "RPC_ToAuthority(7)", 1, CallOutcome::RanHere, {1}},
-        {"any peer to the authority, from the master", toAuthority, "RPC_ToAuthority(7)", 0, CallOutcome::Sent, {1}},
-        {"any peer to the authority, from a replica", toAuthority, "RPC_ToAuthority(7)", 2, CallOutcome::Sent, {1}},
-        {"authority to all, from the authority", fromAuthority, "RPC_FromAuthority(7)", 1, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
-        {"authority to all, from the master", fromAuthority, "RPC_FromAuthority(7)", 0, CallOutcome::Refused, {}},
-        {"authority to all, from a replica", fromAuthority, "RPC_FromAuthority(7)", 2, CallOutcome::Refused, {}},
-        {"master to all, from the master", fromMaster, "RPC_FromMaster", 0, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
-        {"master to all, from the authority", fromMaster, "RPC_FromMaster", 1, CallOutcome::Refused, {}},
-        {"master to all, from a replica", fromMaster, "RPC_FromMaster", 2, CallOutcome::Refused, {}},
-        {"any peer to all, from a replica", anyToAll, "RPC_AnyToAll(7)", 3, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
-    };
-    for (const Case& c : cases) {
-        ClearEvents();
-        Peer& caller = *peers[c.caller];
-        std::string expected = Tag(id) + c.body + " from " + caller.client.LocalPlayer().ToString();
-        EXPECT_EQ(c.call(*Replica(caller, id)), c.outcome) << c.what;
-        EXPECT_EQ(caller.Saw(expected), c.runsOn.count(c.caller) == 1) << c.what << ": runs on the caller at once, or not";
-        Frames(3);
-        for (int p = 0; p < 4; ++p)
-            EXPECT_EQ(peers[p]->Count(expected), c.runsOn.count(p) ? 1 : 0) << c.what << ", peer " << p;
-    }
-    EXPECT_TRUE(ClientLogged("Probe.RPC_FromAuthority refused: this peer is not among its senders"));
-}
+
+TEST_F(PeersTest, DeliveryRulesForEverySourceAndTarget) { DeliveryRulesScenario(); }
+TEST_F(PeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick) { OrderScenario(); }
+TEST_F(PeersTest, MasterLeavingMovesMasterAndAuthorityInOrder) { MasterLeavesScenario(); }
+TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { SceneLoadScenario(); }
+TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 
 TEST_F(PeersTest, CallsOverFiveHundredTwelveBytesAreNeitherSentNorRun)
 {
@@ -67,35 +29,6 @@ TEST_F(PeersTest, CallsOverFiveHundredTwelveBytesAreNeitherSentNorRun)
     EXPECT_TRUE(ClientLogged("Probe.RPC_Text refused: 513 bytes, over the limit of 512"));
 }
 
-TEST_F(PeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick)
-{
-    StartFour();
-    Probe& p = SpawnProbe(*peers[0]);
-    Frames(2);
-    ClearEvents();
-    for (int round = 1; round <= 3; ++round) {
-        // Writes made before and after the call in one tick both land before the call runs.
-        p.Deck.Set(0, round * 10);
-        p.Deal();
-        p.Score = round;
-        for (int i = 0; i < 5; ++i)
-            p.AnyToAll(round * 100 + i);
-        Frames(1);
-    }
-    Frames(3);
-    for (int peer = 1; peer < 4; ++peer) {
-        std::vector<std::string> calls;
-        for (auto& e : peers[peer]->events)
-            if (e.find("RPC_") != std::string::npos)
-                calls.push_back(e.substr(Tag(p.Id()).size()));
-        ASSERT_EQ(calls.size(), 18u) << "peer " << peer;
-        for (int round = 1; round <= 3; ++round) {
-            EXPECT_EQ(calls[(round - 1) * 6], "RPC_Deal deck0=" + std::to_string(round * 10) + " score=" + std::to_string(round));
-            for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(calls[(round - 1) * 6 + 1 + i], "RPC_AnyToAll(" + std::to_string(round * 100 + i) + ") from 1");
-        }
-    }
-}
 
 TEST_F(PeersTest, CallsMarkedToRunOnArrivalDoNotWaitForATick)
 {
@@ -177,40 +110,6 @@ TEST_F(PeersTest, PropertiesFailBeforeSpawnAndAfterDespawnNamingClassAndProperty
     EXPECT_TRUE(peers[1]->Saw(Tag(id) + "despawned"));
 }
 
-TEST_F(PeersTest, MasterLeavingMovesMasterAndAuthorityInOrder)
-{
-    StartFour();
-    peers[0]->client.LoadScene("Match");
-    ASSERT_TRUE(FramesUntil([&] { return !peers[3]->client.IsSceneLoading() && peers[3]->client.FindObject(SceneObjectId(1, 0)); }));
-    Probe& leaverOwn = SpawnProbe(*peers[0]);
-    ObjectId leaverObject = leaverOwn.Id();
-    Frames(3);
-    Probe* sceneOnPeer2 = Replica(*peers[1], SceneObjectId(1, 0));
-    ASSERT_TRUE(sceneOnPeer2);
-    sceneOnPeer2->noteRenders = true;
-    EXPECT_FALSE(sceneOnPeer2->HasStateAuthority());
-    ClearEvents();
-
-    peers[0]->client.Shutdown();
-    Frames(3);
-    Events& e = peers[1]->events;
-    auto at = [&](const std::string& s) { return std::find(e.begin(), e.end(), s) - e.begin(); };
-    std::string sceneTag = Tag(SceneObjectId(1, 0));
-    auto firstNewMasterRender = at(sceneTag + "render master=2");
-    auto despawned = at(Tag(leaverObject) + "despawned");
-    auto left = at("left 1");
-    ASSERT_LT(left, static_cast<long>(e.size()));
-    EXPECT_LT(firstNewMasterRender, despawned) << "a rendered frame sees the new master before anything else";
-    EXPECT_LT(despawned, left);
-    EXPECT_TRUE(peers[1]->client.IsMasterClient());
-    EXPECT_TRUE(sceneOnPeer2->HasStateAuthority()) << "the scene object moved to the new master";
-    EXPECT_TRUE(peers[0]->Saw("shutdown Ok"));
-
-    // The new master's writes now replicate.
-    sceneOnPeer2->Score = 44;
-    Frames(2);
-    EXPECT_EQ(Replica(*peers[3], SceneObjectId(1, 0))->Score.Get(), 44);
-}
 
 TEST_F(PeersTest, AnAuthorityOrPlainPeerLeavingMovesNoMaster)
 {
@@ -237,83 +136,7 @@ TEST_F(PeersTest, AnAuthorityOrPlainPeerLeavingMovesNoMaster)
     EXPECT_TRUE(peers[0]->client.IsMasterClient());
 }
 
-TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept)
-{
-    StartFour();
-    peers[0]->host.loadFrames = 5;
-    peers[2]->host.loadFrames = 0;
-    peers[3]->host.loadFrames = 15;
-    EXPECT_FALSE(peers[1]->client.LoadScene("Match")) << "only the master loads for all";
-    ASSERT_TRUE(peers[0]->client.LoadScene("Match"));
-    Frames(3);
-    for (auto& p : peers)
-        EXPECT_TRUE(p->Saw("load start") && p->Saw("load Match"));
-    ObjectId match = SceneObjectId(1, 0);
-    // Peer 2 is done first and calls the master's scene object while the master still loads.
-    ASSERT_TRUE(Replica(*peers[2], match));
-    EXPECT_EQ(Replica(*peers[2], match)->ToAuthority(9), CallOutcome::Sent);
-    ASSERT_TRUE(FramesUntil([&] { return peers[0]->Saw("load done"); }));
-    Probe* masterCopy = Replica(*peers[0], match);
-    ASSERT_TRUE(masterCopy && masterCopy->HasStateAuthority());
-    Frames(2);
-    EXPECT_TRUE(peers[0]->Saw(Tag(match) + "RPC_ToAuthority(9) from 3")) << "held by the server until the master's scene was ready";
 
-    // Peer 3 still loads while the master writes and calls.
-    ASSERT_TRUE(peers[3]->client.IsSceneLoading());
-    masterCopy->Score = 77;
-    masterCopy->FromAuthority(5);
-    Frames(1);
-    EXPECT_FALSE(peers[3]->Saw(Tag(match) + "RPC_FromAuthority(5) from 1"));
-    ASSERT_TRUE(FramesUntil([&] { return peers[3]->Saw("load done"); }));
-    Frames(2);
-    EXPECT_TRUE(peers[3]->Saw(Tag(match) + "RPC_FromAuthority(5) from 1"));
-    EXPECT_EQ(Replica(*peers[3], match)->Score.Get(), 77);
-    EXPECT_TRUE(peers[3]->Saw(Tag(match) + "changed Score=77"));
-    EXPECT_EQ(peers[3]->client.Objects().size(), 2u) << "the scene's two networked objects, under agreed ids";
-}
-
-TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions)
-{
-    Peer& browser = AddPeer();
-    std::optional<StartOutcome> lobby;
-    browser.client.JoinSessionLobby([&](const StartOutcome& o) { lobby = o; });
-    ASSERT_TRUE(FramesUntil([&] { return lobby.has_value(); }));
-    EXPECT_TRUE(lobby->ok);
-    ASSERT_EQ(browser.recorder.lists.size(), 1u);
-    EXPECT_TRUE(browser.recorder.lists[0].empty()) << "a list on joining, even an empty one";
-
-    Peer& host = AddPeer();
-    Start(host, {"open-room", 2});
-    Peer& friendHost = AddPeer();
-    Start(friendHost, {"123456", 4, true, false});
-    Frames(20);
-    EXPECT_EQ(browser.client.SessionList(), (std::vector<SessionInfo>{{"open-room", true, 1, 2}})) << "unlisted sessions are not offered";
-
-    struct Case { const char* what; StartArgs args; bool ok; ShutdownReason reason; };
-    const Case cases[] = {
-        {"missing, not allowed to create", {"nowhere", 4, false}, false, ShutdownReason::GameNotFound},
-        {"unlisted, joined by its name", {"123456", 4, false}, true, ShutdownReason::Ok},
-        {"listed, joined", {"open-room", 2, false}, true, ShutdownReason::Ok},
-        {"now full", {"open-room", 2, false}, false, ShutdownReason::GameIsFull},
-        {"an invalid name", {std::string(80, 'n'), 4, true}, false, ShutdownReason::GameNotFound},
-    };
-    for (const Case& c : cases) {
-        Peer& joiner = AddPeer();
-        Start(joiner, c.args);
-        ASSERT_TRUE(joiner.outcome) << c.what;
-        EXPECT_EQ(joiner.outcome->ok, c.ok) << c.what;
-        EXPECT_EQ(joiner.outcome->reason, c.reason) << c.what;
-        EXPECT_FALSE(joiner.Saw(std::string("shutdown ") + ToString(c.reason)) && !c.ok) << "a failed start is reported only through its result";
-    }
-    Frames(20);
-    EXPECT_EQ(browser.client.SessionList(), (std::vector<SessionInfo>{{"open-room", true, 2, 2}})) << "full sessions are listed with their count";
-
-    ASSERT_TRUE(friendHost.client.SetSessionFlags(false, false));
-    Frames(2);
-    Peer& late = AddPeer();
-    Start(late, {"123456", 4, false});
-    EXPECT_EQ(late.outcome->reason, ShutdownReason::GameClosed);
-}
 
 TEST_F(PeersTest, ShutdownDeliversItsCallbackThenDespawnsAndIsIdempotent)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <set>
 #include <memory>
@@ -118,6 +119,9 @@ public:
     NetworkedObject* SceneObject(std::size_t i) const { return i < scene.size() ? scene[i].get() : nullptr; }
     std::unique_ptr<Probe> MakeProbe() { return std::make_unique<Probe>(events); }
 
+    // Lets a load that was told to take very long finish at the next frame.
+    void FinishLoad() { framesLeft = 0; }
+
     int loadFrames = 1;
     std::map<std::string, std::function<std::unique_ptr<NetworkedObject>()>> factories;
     std::function<std::vector<std::unique_ptr<NetworkedObject>>(const std::string&)> sceneBuilder;
@@ -153,8 +157,8 @@ private:
 };
 
 struct Peer {
-    Peer(std::function<std::unique_ptr<ClientTransport>()> connect, LogSink log)
-        : host(&events), recorder(&events), client(host, std::move(connect), std::move(log))
+    Peer(std::function<std::unique_ptr<ClientTransport>()> connect, LogSink log, ClientLimits limits)
+        : host(&events), recorder(&events), client(host, std::move(connect), std::move(log), limits)
     {
         client.AddCallbacks(&recorder);
     }
@@ -181,7 +185,7 @@ protected:
     Peer& AddPeer()
     {
         peers.push_back(std::make_unique<Peer>([this] { return Connect(); },
-                                               [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }));
+                                               [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }, clientLimits));
         return *peers.back();
     }
     // Runs frames: the server clock, then every live peer's update, render and end of frame.
@@ -200,10 +204,16 @@ protected:
         }
     }
     // Runs frames until the predicate holds, at most `limit` of them.
-    bool FramesUntil(const std::function<bool()>& done, int limit = 300)
+    bool FramesUntil(const std::function<bool()>& done, int limit = -1)
     {
-        for (int i = 0; i < limit && !done(); ++i)
+        if (limit < 0)
+            limit = frameLimit;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
+        for (int i = 0; i < limit && !done(); ++i) {
             Frames();
+            if (realSecondsLimit > 0 && (i & 255) == 0 && std::chrono::steady_clock::now() > deadline)
+                break;
+        }
         return done();
     }
     void Start(Peer& p, StartArgs args)
@@ -217,9 +227,12 @@ protected:
     {
         for (int i = 0; i < 4; ++i) {
             Start(AddPeer(), {name});
-            ASSERT_TRUE(peers.back()->outcome && peers.back()->outcome->ok);
+            ASSERT_TRUE(peers.back()->outcome && peers.back()->outcome->ok)
+                << (peers.back()->outcome ? ToString(peers.back()->outcome->reason) : "no outcome") << "; " << (clientLog.empty() ? "" : clientLog.back());
         }
-        Frames(2);
+        ASSERT_TRUE(FramesUntil([&] {
+            return std::all_of(peers.begin(), peers.end(), [](auto& p) { return p->client.ActivePlayers().size() == 4; });
+        }));
     }
     Probe& SpawnProbe(Peer& owner, PlayerRef input = {})
     {
@@ -239,6 +252,21 @@ protected:
         return std::any_of(clientLog.begin(), clientLog.end(), [&](auto& l) { return l.find(needle) != std::string::npos; });
     }
 
+    // Scenarios run alike over the loopback server and over TCP through zuv-sessiond.
+    void DeliveryRulesScenario();
+    void OrderScenario();
+    void MasterLeavesScenario();
+    void SceneLoadScenario();
+    void JoinsScenario();
+    // Waits until every peer ran the call AnyToAll(marker) from `from`: all earlier traffic of that peer has arrived.
+    void Settle(Peer& from, ObjectId id, int marker);
+    // Waits until every peer holds the object.
+    void AwaitEverywhere(ObjectId id);
+
+    ClientLimits clientLimits;
+    int frameLimit = 300;
+    // Over TCP, waits are bounded by real seconds as well (0: frames only).
+    double realSecondsLimit = 0;
     LoopbackServer server;
     std::vector<std::string> serverLog;
     std::vector<std::string> clientLog;

@@ -1,0 +1,222 @@
+#include "Tests/Session/PeerFixture.h"
+
+namespace zuv::session::test {
+
+namespace {
+std::string Tag(ObjectId id) { return "Probe " + std::to_string(id & 0xFFFF) + ": "; }
+} // namespace
+
+void PeersTest::AwaitEverywhere(ObjectId id)
+{
+    EXPECT_TRUE(FramesUntil([&] { return std::all_of(peers.begin(), peers.end(), [&](auto& p) { return p->client.FindObject(id); }); }));
+}
+
+void PeersTest::Settle(Peer& from, ObjectId id, int marker)
+{
+    Probe* p = Replica(from, id);
+    ASSERT_TRUE(p);
+    p->AnyToAll(marker);
+    std::string seen = Tag(id) + "RPC_AnyToAll(" + std::to_string(marker) + ") from " + from.client.LocalPlayer().ToString();
+    EXPECT_TRUE(FramesUntil([&] { return std::all_of(peers.begin(), peers.end(), [&](auto& q) { return q->Saw(seen); }); }));
+}
+
+void PeersTest::DeliveryRulesScenario()
+{
+    StartFour();
+    if (HasFatalFailure())
+        return;
+    // Peer 0 is the master, peer 1 the state authority of the object, peers 2 and 3 plain replicas.
+    ObjectId id = SpawnProbe(*peers[1]).Id();
+    AwaitEverywhere(id);
+    using Call = CallOutcome (*)(Probe&);
+    struct Case {
+        const char* what;
+        Call call;
+        std::string body;
+        int caller;
+        CallOutcome outcome;
+        std::set<int> runsOn;
+    };
+    Call toAuthority = [](Probe& p) { return p.ToAuthority(7); };
+    Call fromAuthority = [](Probe& p) { return p.FromAuthority(7); };
+    Call fromMaster = [](Probe& p) { return p.FromMaster(); };
+    Call anyToAll = [](Probe& p) { return p.AnyToAll(7); };
+    const Case cases[] = {
+        {"any peer to the authority, from the authority", toAuthority, "RPC_ToAuthority(7)", 1, CallOutcome::RanHere, {1}},
+        {"any peer to the authority, from the master", toAuthority, "RPC_ToAuthority(7)", 0, CallOutcome::Sent, {1}},
+        {"any peer to the authority, from a replica", toAuthority, "RPC_ToAuthority(7)", 2, CallOutcome::Sent, {1}},
+        {"authority to all, from the authority", fromAuthority, "RPC_FromAuthority(7)", 1, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
+        {"authority to all, from the master", fromAuthority, "RPC_FromAuthority(7)", 0, CallOutcome::Refused, {}},
+        {"authority to all, from a replica", fromAuthority, "RPC_FromAuthority(7)", 2, CallOutcome::Refused, {}},
+        {"master to all, from the master", fromMaster, "RPC_FromMaster", 0, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
+        {"master to all, from the authority", fromMaster, "RPC_FromMaster", 1, CallOutcome::Refused, {}},
+        {"master to all, from a replica", fromMaster, "RPC_FromMaster", 2, CallOutcome::Refused, {}},
+        {"any peer to all, from a replica", anyToAll, "RPC_AnyToAll(7)", 3, CallOutcome::RanHereAndSent, {0, 1, 2, 3}},
+    };
+    int marker = 1000;
+    for (const Case& c : cases) {
+        ClearEvents();
+        Peer& caller = *peers[c.caller];
+        std::string expected = Tag(id) + c.body + " from " + caller.client.LocalPlayer().ToString();
+        EXPECT_EQ(c.call(*Replica(caller, id)), c.outcome) << c.what;
+        EXPECT_EQ(caller.Saw(expected), c.runsOn.count(c.caller) == 1) << c.what << ": runs on the caller at once, or not";
+        Settle(caller, id, ++marker);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(peers[p]->Count(expected), c.runsOn.count(p) ? 1 : 0) << c.what << ", peer " << p;
+    }
+    EXPECT_TRUE(ClientLogged("Probe.RPC_FromAuthority refused: this peer is not among its senders"));
+}
+
+void PeersTest::OrderScenario()
+{
+    StartFour();
+    if (HasFatalFailure())
+        return;
+    Probe& p = SpawnProbe(*peers[0]);
+    AwaitEverywhere(p.Id());
+    ClearEvents();
+    for (int round = 1; round <= 3; ++round) {
+        // Writes made before and after the call in one tick both land before the call runs.
+        p.Deck.Set(0, round * 10);
+        p.Deal();
+        p.Score = round;
+        for (int i = 0; i < 5; ++i)
+            p.AnyToAll(round * 100 + i);
+        Frames(1);
+    }
+    Settle(*peers[0], p.Id(), 999);
+    for (int peer = 1; peer < 4; ++peer) {
+        std::vector<std::string> calls;
+        for (auto& e : peers[peer]->events)
+            if (e.find("RPC_") != std::string::npos)
+                calls.push_back(e.substr(Tag(p.Id()).size()));
+        ASSERT_EQ(calls.size(), 19u) << "peer " << peer;
+        for (int round = 1; round <= 3; ++round) {
+            EXPECT_EQ(calls[(round - 1) * 6], "RPC_Deal deck0=" + std::to_string(round * 10) + " score=" + std::to_string(round));
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(calls[(round - 1) * 6 + 1 + i], "RPC_AnyToAll(" + std::to_string(round * 100 + i) + ") from 1");
+        }
+    }
+}
+
+void PeersTest::MasterLeavesScenario()
+{
+    StartFour();
+    if (HasFatalFailure())
+        return;
+    ObjectId sceneId = SceneObjectId(1, 0);
+    peers[0]->client.LoadScene("Match");
+    ASSERT_TRUE(FramesUntil([&] {
+        return std::all_of(peers.begin(), peers.end(), [&](auto& p) { return !p->client.IsSceneLoading() && p->client.FindObject(sceneId); });
+    }));
+    ObjectId leaverObject = SpawnProbe(*peers[0]).Id();
+    AwaitEverywhere(leaverObject);
+    Probe* sceneOnPeer2 = Replica(*peers[1], sceneId);
+    ASSERT_TRUE(sceneOnPeer2);
+    sceneOnPeer2->noteRenders = true;
+    EXPECT_FALSE(sceneOnPeer2->HasStateAuthority());
+    ClearEvents();
+
+    peers[0]->client.Shutdown();
+    ASSERT_TRUE(FramesUntil([&] { return std::all_of(peers.begin() + 1, peers.end(), [](auto& p) { return p->Saw("left 1"); }); }));
+    Events& e = peers[1]->events;
+    auto at = [&](const std::string& s) { return std::find(e.begin(), e.end(), s) - e.begin(); };
+    EXPECT_LT(at(Tag(sceneId) + "render master=2"), at(Tag(leaverObject) + "despawned"))
+        << "a rendered frame sees the new master before anything else";
+    EXPECT_LT(at(Tag(leaverObject) + "despawned"), at("left 1"));
+    EXPECT_TRUE(peers[1]->client.IsMasterClient());
+    EXPECT_TRUE(sceneOnPeer2->HasStateAuthority()) << "the scene object moved to the new master";
+    EXPECT_TRUE(peers[0]->Saw("shutdown Ok"));
+
+    // The new master's writes now replicate.
+    sceneOnPeer2->Score = 44;
+    EXPECT_TRUE(FramesUntil([&] { return Replica(*peers[3], sceneId)->Score.Get() == 44; }));
+}
+
+void PeersTest::SceneLoadScenario()
+{
+    StartFour();
+    if (HasFatalFailure())
+        return;
+    peers[0]->host.loadFrames = 5;
+    peers[2]->host.loadFrames = 0;
+    peers[3]->host.loadFrames = 1000000;
+    EXPECT_FALSE(peers[1]->client.LoadScene("Match")) << "only the master loads for all";
+    ASSERT_TRUE(peers[0]->client.LoadScene("Match"));
+    ObjectId match = SceneObjectId(1, 0);
+    ASSERT_TRUE(FramesUntil([&] { return Replica(*peers[2], match) != nullptr; }));
+    for (auto& p : peers)
+        EXPECT_TRUE(p->Saw("load start") && p->Saw("load Match"));
+    // Peer 2 is done first and calls the master's scene object while the master may still load.
+    EXPECT_EQ(Replica(*peers[2], match)->ToAuthority(9), CallOutcome::Sent);
+    ASSERT_TRUE(FramesUntil([&] { return peers[0]->Saw(Tag(match) + "RPC_ToAuthority(9) from 3"); }))
+        << "held by the server until the master's scene was ready";
+    Probe* masterCopy = Replica(*peers[0], match);
+    ASSERT_TRUE(masterCopy && masterCopy->HasStateAuthority());
+
+    // Peer 3 still loads while the master writes and calls.
+    ASSERT_TRUE(peers[3]->client.IsSceneLoading());
+    masterCopy->Score = 77;
+    masterCopy->FromAuthority(5);
+    ASSERT_TRUE(FramesUntil([&] { return peers[1]->Saw(Tag(match) + "RPC_FromAuthority(5) from 1"); }));
+    Frames(5);
+    EXPECT_FALSE(peers[3]->Saw(Tag(match) + "RPC_FromAuthority(5) from 1"));
+    ASSERT_TRUE(peers[3]->client.IsSceneLoading());
+    peers[3]->host.FinishLoad();
+    ASSERT_TRUE(FramesUntil([&] { return peers[3]->Saw(Tag(match) + "RPC_FromAuthority(5) from 1"); }));
+    EXPECT_TRUE(peers[3]->Saw("load done"));
+    EXPECT_EQ(Replica(*peers[3], match)->Score.Get(), 77) << "the write arrived before the call";
+    Frames(1);
+    EXPECT_TRUE(peers[3]->Saw(Tag(match) + "changed Score=77"));
+    EXPECT_EQ(peers[3]->client.Objects().size(), 2u) << "the scene's two networked objects, under agreed ids";
+}
+
+void PeersTest::JoinsScenario()
+{
+    Peer& browser = AddPeer();
+    std::optional<StartOutcome> lobby;
+    browser.client.JoinSessionLobby([&](const StartOutcome& o) { lobby = o; });
+    ASSERT_TRUE(FramesUntil([&] { return lobby.has_value(); }));
+    EXPECT_TRUE(lobby->ok);
+    ASSERT_EQ(browser.recorder.lists.size(), 1u);
+    EXPECT_TRUE(browser.recorder.lists[0].empty()) << "a list on joining, even an empty one";
+
+    Peer& host = AddPeer();
+    Start(host, {"open-room", 2});
+    Peer& friendHost = AddPeer();
+    Start(friendHost, {"123456", 4, true, false});
+    std::vector<SessionInfo> listedOnly{{"open-room", true, 1, 2}};
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == listedOnly; })) << "unlisted sessions are not offered";
+
+    struct Case { const char* what; StartArgs args; bool ok; ShutdownReason reason; };
+    const Case cases[] = {
+        {"missing, not allowed to create", {"nowhere", 4, false}, false, ShutdownReason::GameNotFound},
+        {"unlisted, joined by its name", {"123456", 4, false}, true, ShutdownReason::Ok},
+        {"listed, joined", {"open-room", 2, false}, true, ShutdownReason::Ok},
+        {"now full", {"open-room", 2, false}, false, ShutdownReason::GameIsFull},
+        {"an invalid name", {std::string(80, 'n'), 4, true}, false, ShutdownReason::GameNotFound},
+    };
+    for (const Case& c : cases) {
+        Peer& joiner = AddPeer();
+        Start(joiner, c.args);
+        ASSERT_TRUE(joiner.outcome) << c.what;
+        EXPECT_EQ(joiner.outcome->ok, c.ok) << c.what;
+        EXPECT_EQ(joiner.outcome->reason, c.reason) << c.what;
+        if (!c.ok) {
+            Frames(2);
+            EXPECT_FALSE(joiner.Saw(std::string("shutdown ") + ToString(c.reason))) << "a failed start is reported only through its result";
+        }
+    }
+    std::vector<SessionInfo> full{{"open-room", true, 2, 2}};
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == full; }))
+        << "full sessions are listed with their count; lists seen: " << browser.recorder.lists.size();
+
+    ASSERT_TRUE(host.client.SetSessionFlags(true, false));
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList().empty(); })) << "closed sessions are not offered";
+    Peer& late = AddPeer();
+    Start(late, {"open-room", 2, false});
+    ASSERT_TRUE(late.outcome);
+    EXPECT_EQ(late.outcome->reason, ShutdownReason::GameClosed);
+}
+
+} // namespace zuv::session::test

@@ -1,0 +1,72 @@
+#include "Session/Transport/TcpClientTransport.h"
+#include "Tests/Session/DaemonFixture.h"
+#include "Tests/Session/PeerFixture.h"
+
+namespace zuv::session::test {
+namespace {
+
+// The loopback scenarios again, each peer on its own TCP connection to a zuv-sessiond process.
+class TcpPeersTest : public PeersTest {
+protected:
+    TcpPeersTest()
+    {
+        // Frames run as fast as the loop goes; waits are bounded by frame counts, not by sleeping.
+        clientLimits.keepAliveSeconds = 1e9;
+        clientLimits.operationTimeoutSeconds = 1e9;
+        frameLimit = 1 << 30;
+        realSecondsLimit = 5;
+    }
+    std::unique_ptr<ClientTransport> Connect() override { return std::make_unique<TcpClientTransport>(daemon.Address()); }
+
+    Daemon daemon;
+};
+
+TEST_F(TcpPeersTest, DeliveryRulesForEverySourceAndTarget)
+{
+    ASSERT_TRUE(daemon.Ready());
+    DeliveryRulesScenario();
+}
+
+TEST_F(TcpPeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick)
+{
+    ASSERT_TRUE(daemon.Ready());
+    OrderScenario();
+}
+
+TEST_F(TcpPeersTest, MasterLeavingMovesMasterAndAuthorityInOrder)
+{
+    ASSERT_TRUE(daemon.Ready());
+    MasterLeavesScenario();
+}
+
+TEST_F(TcpPeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept)
+{
+    ASSERT_TRUE(daemon.Ready());
+    SceneLoadScenario();
+}
+
+TEST_F(TcpPeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions)
+{
+    ASSERT_TRUE(daemon.Ready());
+    JoinsScenario();
+}
+
+TEST_F(TcpPeersTest, ALostServerGivesDisconnectedThenShutdown)
+{
+    ASSERT_TRUE(daemon.Ready());
+    Peer& p = AddPeer();
+    Start(p, {"room"});
+    ASSERT_TRUE(p.outcome && p.outcome->ok);
+    EXPECT_EQ(daemon.Stop(), 0);
+    ASSERT_TRUE(FramesUntil([&] { return p.client.IsShutDown(); }));
+    EXPECT_EQ(p.events, (Events{"joined 1", "disconnected ConnectionLost", "shutdown ConnectionLost"}));
+
+    Peer& q = AddPeer();
+    Start(q, {"room"});
+    ASSERT_TRUE(q.outcome);
+    EXPECT_EQ(q.outcome->reason, ShutdownReason::ConnectionFailed);
+    EXPECT_TRUE(q.Saw("connect failed ConnectionFailed"));
+}
+
+} // namespace
+} // namespace zuv::session::test
