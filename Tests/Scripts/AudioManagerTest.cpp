@@ -3,14 +3,12 @@
 // whole run, and a silent run on a machine without an audio device.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/AudioManager.h"
-#include "Tests/Engine/Audio/WavFile.h"
+#include "Tests/Engine/Audio/AudioTestSupport.h"
 #include "Tests/Engine/Platform/TempDir.h"
 
 using namespace zuv;
@@ -197,10 +195,7 @@ TEST_F(AudibleSound, ALaterServiceRemovesItselfAndTheFirstPlaysOn) {
 }
 
 TEST_F(Sound, WithoutADeviceTheServiceRunsSilentAfterOneLogLine) {
-    AudioDevice::Close();
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    NoAudioDriver noDriver;
     LogCapture log;
     EXPECT_FALSE(AudioDevice::Open());
     AudioManager* audio = LoadService();
@@ -213,5 +208,4 @@ TEST_F(Sound, WithoutADeviceTheServiceRunsSilentAfterOneLogLine) {
     EXPECT_TRUE(log.Contains("[Audio] No audio device"));
     ReopenPrefs();
     EXPECT_EQ(PlayerPrefs::GetInt("SfxMuted", -1), 1) << "the switches still work";
-    if (previous) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
 }

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_mixer.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "Engine/Audio/AudioClip.h"
@@ -12,12 +11,13 @@
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
-#include "Tests/Engine/Audio/WavFile.h"
+#include "Tests/Engine/Audio/AudioTestSupport.h"
 #include "Tests/Engine/Platform/TempDir.h"
 
 using namespace zuv;
 using zuv::testing::TempDir;
 using zuv::testing::WriteFile;
+using zuv::testing::NoAudioDriver;
 using zuv::testing::WriteToneWav;
 
 namespace {
@@ -118,10 +118,7 @@ TEST_F(Audio, DestroyingASourceSilencesItsSounds) {
 }
 
 TEST(AudioWithoutDevice, RunsSilentAfterOneLogLine) {
-    AudioDevice::Close();
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    NoAudioDriver noDriver;
     LogCapture log;
     EXPECT_FALSE(AudioDevice::Open());
     EXPECT_FALSE(AudioDevice::Open());
@@ -141,5 +138,4 @@ TEST(AudioWithoutDevice, RunsSilentAfterOneLogLine) {
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->PlayingOneShotCount(), 0u);
     EXPECT_EQ(log.Lines().size(), 1u);
-    if (previous) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Writes small 16-bit mono WAV files (a sine tone) for the sound tests.
+// For the sound tests: small 16-bit mono WAV files (a sine tone), and a machine whose
+// audio driver does not exist.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "Engine/Audio/AudioDevice.h"
 
 namespace zuv::testing {
 
@@ -32,5 +36,29 @@ inline void WriteToneWav(const std::filesystem::path& path, double seconds, int 
     u32(dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
+
+/// While it lives, the audio device is closed and SDL is pointed at a driver that does not exist.
+class NoAudioDriver {
+public:
+    NoAudioDriver() {
+        AudioDevice::Close();
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        had_ = previous != nullptr;
+        if (had_) saved_ = previous;
+        ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    }
+    ~NoAudioDriver() {
+        if (had_)
+            ::setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        else
+            ::unsetenv("SDL_AUDIODRIVER");
+    }
+    NoAudioDriver(const NoAudioDriver&) = delete;
+    NoAudioDriver& operator=(const NoAudioDriver&) = delete;
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
 
 }  // namespace zuv::testing
