@@ -16,44 +16,24 @@ protected:
         frameLimit = 1 << 30;
         realSecondsLimit = 5;
     }
+    void SetUp() override { ASSERT_TRUE(daemon.Ready()) << "zuv-sessiond did not start"; }
     std::unique_ptr<ClientTransport> Connect() override { return std::make_unique<TcpClientTransport>(daemon.Address()); }
 
     Daemon daemon;
 };
 
-TEST_F(TcpPeersTest, DeliveryRulesForEverySourceAndTarget)
-{
-    ASSERT_TRUE(daemon.Ready());
-    DeliveryRulesScenario();
-}
+TEST_F(TcpPeersTest, DeliveryRulesForEverySourceAndTarget) { DeliveryRulesScenario(); }
 
-TEST_F(TcpPeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick)
-{
-    ASSERT_TRUE(daemon.Ready());
-    OrderScenario();
-}
+TEST_F(TcpPeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick) { OrderScenario(); }
 
-TEST_F(TcpPeersTest, MasterLeavingMovesMasterAndAuthorityInOrder)
-{
-    ASSERT_TRUE(daemon.Ready());
-    MasterLeavesScenario();
-}
+TEST_F(TcpPeersTest, MasterLeavingMovesMasterAndAuthorityInOrder) { MasterLeavesScenario(); }
 
-TEST_F(TcpPeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept)
-{
-    ASSERT_TRUE(daemon.Ready());
-    SceneLoadScenario();
-}
+TEST_F(TcpPeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { SceneLoadScenario(); }
 
-TEST_F(TcpPeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions)
-{
-    ASSERT_TRUE(daemon.Ready());
-    JoinsScenario();
-}
+TEST_F(TcpPeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 
 TEST_F(TcpPeersTest, ALostServerGivesDisconnectedThenShutdown)
 {
-    ASSERT_TRUE(daemon.Ready());
     Peer& p = AddPeer();
     Start(p, {"room"});
     ASSERT_TRUE(p.outcome && p.outcome->ok);
