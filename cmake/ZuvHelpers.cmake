@@ -24,9 +24,11 @@ function(zuv_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/Tests/Support/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${name} PRIVATE ZUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             ZUV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # The test main sets the headless drivers and folders (see Tests/Support/TestMain.cpp).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
