@@ -1,0 +1,499 @@
+// Session server figures: the round trip of a remote call between two peers through zuv-sessiond
+// on 127.0.0.1, alone and beside 500 busy sessions, and how many four-player sessions with match-like
+// traffic (each player one packet a second: a write and a call to every peer, about what a
+// 30 Hz client sends while cards are played) one server core carries before the p99 relay delay
+// passes 5 ms.
+#include "Session/Protocol/Messages.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace zuv::session;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// The daemon under test, as a child process.
+struct Daemon {
+    int pid = -1;
+    std::uint16_t port = 0;
+
+    bool Start()
+    {
+        const char* dir = std::getenv("ZUV_BIN_DIR");
+        std::string path = std::string(dir ? dir : "build/bin") + "/zuv-sessiond";
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        std::vector<std::string> args = {path, "--port", "0"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0)
+            return false;
+        std::string line;
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[128];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        auto colon = line.rfind(':');
+        if (colon != std::string::npos)
+            port = static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1));
+        return port != 0;
+    }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+    long RssKb() const
+    {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+        std::string key;
+        while (f >> key) {
+            if (key == "VmRSS:") {
+                long kb = 0;
+                f >> kb;
+                return kb;
+            }
+            f.ignore(1 << 20, '\n');
+        }
+        return 0;
+    }
+    double CpuSeconds() const
+    {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+        std::string s((std::istreambuf_iterator<char>(f)), {});
+        auto close = s.rfind(')');
+        if (close == std::string::npos)
+            return 0;
+        std::vector<std::string> fields;
+        std::size_t pos = close + 2;
+        while (pos < s.size()) {
+            auto next = s.find(' ', pos);
+            fields.push_back(s.substr(pos, next - pos));
+            if (next == std::string::npos)
+                break;
+            pos = next + 1;
+        }
+        if (fields.size() < 13)
+            return 0;
+        return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+};
+
+TypeDecl BenchDecl()
+{
+    return {"BenchToken", 2, {{RPC_FROM_ANY_PEER, RpcTargets::AllPeers, false, {ParamType::Int, ParamType::Int}}}};
+}
+
+std::vector<std::uint8_t> StampPayload(std::int64_t ns)
+{
+    std::vector<std::uint8_t> out;
+    WireWriter w(out);
+    w.I32(static_cast<std::int32_t>(ns & 0xFFFFFFFF));
+    w.I32(static_cast<std::int32_t>(ns >> 32));
+    return out;
+}
+
+std::int64_t ReadStamp(const std::vector<std::uint8_t>& payload)
+{
+    WireReader r(payload);
+    std::uint64_t lo = r.U32();
+    std::uint64_t hi = r.U32();
+    return static_cast<std::int64_t>((hi << 32) | lo);
+}
+
+// One simulated player: joins its session, spawns one object, then sends match-like traffic.
+struct BenchClient {
+    explicit BenchClient(asio::io_context& io) : socket(io) {}
+    asio::ip::tcp::socket socket;
+    std::array<std::uint8_t, 8192> buffer{};
+    FrameDecoder decoder;
+    std::vector<std::uint8_t> pending, writing;
+    bool writeActive = false;
+    PlayerId player = NO_PLAYER;
+    bool ready = false;
+    int index = 0;
+};
+
+// A share of the load on its own thread and io_context.
+class LoadShard {
+public:
+    explicit LoadShard(std::uint16_t port) : port(port), timer(io) {}
+
+    void AddSessions(int first, int count)
+    {
+        asio::post(io, [this, first, count] {
+            for (int s = first; s < first + count; ++s)
+                for (int p = 0; p < 4; ++p)
+                    Connect(s, p);
+        });
+    }
+    void Run()
+    {
+        thread = std::thread([this] {
+            auto guard = asio::make_work_guard(io);
+            ScheduleTick();
+            io.run();
+        });
+    }
+    void Stop()
+    {
+        io.stop();
+        if (thread.joinable())
+            thread.join();
+    }
+    // Delays (ns) seen since the last call, and how many clients are in their session.
+    std::vector<std::int64_t> TakeDelays()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(delays, {});
+    }
+    void SetMeasuring(bool on) { measuring = on; }
+    int Ready() const { return readyCount.load(); }
+    int Failed() const { return failedCount.load(); }
+
+private:
+    void Connect(int session, int seat)
+    {
+        auto c = std::make_shared<BenchClient>(io);
+        c->index = session * 4 + seat;
+        // Each player's sends fall at its own phase of the second, as real players' do.
+        buckets[static_cast<std::size_t>(c->index) * 7919 % buckets.size()].push_back(c);
+        c->socket.async_connect({asio::ip::make_address("127.0.0.1"), port}, [this, c, session](asio::error_code ec) {
+            if (ec) {
+                ++failedCount;
+                return;
+            }
+            c->socket.set_option(asio::ip::tcp::no_delay(true));
+            std::vector<std::uint8_t> out;
+            AppendFrame(out, Hello{});
+            AppendFrame(out, StartSession{"bench-" + std::to_string(session), 4, true, false});
+            Send(c, out);
+            Read(c);
+        });
+    }
+    void Send(const std::shared_ptr<BenchClient>& c, const std::vector<std::uint8_t>& bytes)
+    {
+        c->pending.insert(c->pending.end(), bytes.begin(), bytes.end());
+        Flush(c);
+    }
+    void Flush(const std::shared_ptr<BenchClient>& c)
+    {
+        if (c->writeActive || c->pending.empty())
+            return;
+        c->writing.swap(c->pending);
+        c->pending.clear();
+        c->writeActive = true;
+        asio::async_write(c->socket, asio::buffer(c->writing), [this, c](asio::error_code ec, std::size_t) {
+            c->writeActive = false;
+            c->writing.clear();
+            if (!ec)
+                Flush(c);
+        });
+    }
+    void Read(const std::shared_ptr<BenchClient>& c)
+    {
+        c->socket.async_read_some(asio::buffer(c->buffer), [this, c](asio::error_code ec, std::size_t n) {
+            if (ec) {
+                if (c->ready)
+                    --readyCount;
+                c->ready = false;
+                ++failedCount;
+                return;
+            }
+            c->decoder.Feed(std::span(c->buffer.data(), n));
+            std::span<const std::uint8_t> frame;
+            std::int64_t now = NowNs();
+            while (c->decoder.Next(frame) == FrameDecoder::Result::Frame) {
+                if (frame[0] == Relay::KIND) {
+                    auto m = DecodeMessage(frame);
+                    if (!m || !measuring)
+                        continue;
+                    std::lock_guard lock(mutex);
+                    for (const CallRecord& call : std::get<Relay>(*m).body.calls)
+                        delays.push_back(now - ReadStamp(call.payload));
+                } else if (frame[0] == StartResult::KIND) {
+                    auto m = DecodeMessage(frame);
+                    if (!m || std::get<StartResult>(*m).status != StartStatus::Ok) {
+                        ++failedCount;
+                        continue;
+                    }
+                    c->player = std::get<StartResult>(*m).localPlayer;
+                    Packet spawn;
+                    spawn.body.spawns.push_back({SpawnedObjectId(c->player, 1), c->player, "BenchToken", BenchDecl(), {0, 0}});
+                    std::vector<std::uint8_t> out;
+                    AppendFrame(out, spawn);
+                    Send(c, out);
+                    c->ready = true;
+                    ++readyCount;
+                }
+            }
+            Read(c);
+        });
+    }
+    void ScheduleTick()
+    {
+        next += std::chrono::milliseconds(1);
+        timer.expires_at(next);
+        timer.async_wait([this](asio::error_code ec) {
+            if (ec)
+                return;
+            ++tick;
+            // Match-like: each player sends once a second a write and a call to every peer.
+            std::vector<std::uint8_t> out;
+            for (auto& c : buckets[tick % buckets.size()]) {
+                if (!c->ready)
+                    continue;
+                Packet p;
+                p.body.tick = tick;
+                ObjectId id = SpawnedObjectId(c->player, 1);
+                p.body.deltas.push_back({id, {{0, static_cast<std::int32_t>(tick)}}});
+                p.body.calls.push_back({id, 1, StampPayload(NowNs())});
+                out.clear();
+                AppendFrame(out, p);
+                Send(c, out);
+            }
+            ScheduleTick();
+        });
+    }
+
+    std::uint16_t port;
+    asio::io_context io{1};
+    asio::steady_timer timer;
+    std::thread thread;
+    std::array<std::vector<std::shared_ptr<BenchClient>>, 1000> buckets;
+    std::uint32_t tick = 0;
+    Clock::time_point next = Clock::now();
+    std::mutex mutex;
+    std::vector<std::int64_t> delays;
+    std::atomic<bool> measuring{false};
+    std::atomic<int> readyCount{0};
+    std::atomic<int> failedCount{0};
+};
+
+double Percentile(std::vector<std::int64_t>& v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())));
+    return static_cast<double>(v[i]) / 1e6;
+}
+
+// Two peers in a session of their own play ping-pong with a remote call; blocking sockets on this thread.
+struct RttPair {
+    explicit RttPair(std::uint16_t port, const std::string& name) : a(io), b(io)
+    {
+        for (auto* s : {&a, &b}) {
+            s->connect({asio::ip::make_address("127.0.0.1"), port});
+            s->set_option(asio::ip::tcp::no_delay(true));
+            std::vector<std::uint8_t> out;
+            AppendFrame(out, Hello{});
+            AppendFrame(out, StartSession{name, 2, true, false});
+            asio::write(*s, asio::buffer(out));
+            auto r = Await(*s, StartResult::KIND);
+            PlayerId player = r ? std::get<StartResult>(*r).localPlayer : 0;
+            (s == &a ? idA : idB) = SpawnedObjectId(player, 1);
+            Packet spawn;
+            spawn.body.spawns.push_back({SpawnedObjectId(player, 1), player, "BenchToken", BenchDecl(), {0, 0}});
+            out.clear();
+            AppendFrame(out, spawn);
+            asio::write(*s, asio::buffer(out));
+        }
+        Await(a, Relay::KIND);  // b's spawn
+    }
+    std::optional<Message> Await(asio::ip::tcp::socket& s, std::uint8_t kind)
+    {
+        FrameDecoder& d = &s == &a ? da : db;
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline) {
+            std::span<const std::uint8_t> frame;
+            while (d.Next(frame) == FrameDecoder::Result::Frame)
+                if (frame[0] == kind)
+                    return DecodeMessage(frame);
+            std::uint8_t buf[4096];
+            pollfd p{s.native_handle(), POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            asio::error_code ec;
+            std::size_t n = s.read_some(asio::buffer(buf), ec);
+            if (ec)
+                return std::nullopt;
+            d.Feed(std::span(buf, n));
+        }
+        return std::nullopt;
+    }
+    void Call(asio::ip::tcp::socket& s, ObjectId id)
+    {
+        Packet p;
+        p.body.calls.push_back({id, 1, StampPayload(NowNs())});
+        std::vector<std::uint8_t> out;
+        AppendFrame(out, p);
+        asio::write(s, asio::buffer(out));
+    }
+    // Median and p99 in milliseconds of n round trips a -> b -> a.
+    std::pair<double, double> Measure(int n)
+    {
+        std::vector<std::int64_t> rtts;
+        for (int i = 0; i < n; ++i) {
+            std::int64_t start = NowNs();
+            Call(a, idA);
+            if (!Await(b, Relay::KIND))
+                break;
+            Call(b, idB);
+            if (!Await(a, Relay::KIND))
+                break;
+            rtts.push_back(NowNs() - start);
+        }
+        return {Percentile(rtts, 0.5), Percentile(rtts, 0.99)};
+    }
+    asio::io_context io;
+    asio::ip::tcp::socket a, b;
+    FrameDecoder da, db;
+    ObjectId idA = 0, idB = 0;
+};
+
+bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, double seconds)
+{
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+        int ready = 0, failed = 0;
+        for (auto& s : shards)
+            ready += s->Ready(), failed += s->Failed();
+        if (ready >= clients)
+            return true;
+        if (failed > 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace
+
+int main()
+{
+    signal(SIGPIPE, SIG_IGN);
+    Daemon daemon;
+    if (!daemon.Start()) {
+        std::printf("zuv-sessiond did not start\n");
+        return 1;
+    }
+    std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop (one core)\n", daemon.port);
+    long baseRss = daemon.RssKb();
+
+    {
+        RttPair pair(daemon.port, "rtt-alone");
+        pair.Measure(200);
+        auto [median, p99] = pair.Measure(3000);
+        std::printf("remote call round trip, 2 peers, 1 session:            median %.3f ms  p99 %.3f ms\n", median, p99);
+    }
+
+    const int SHARDS = 3;
+    std::vector<std::unique_ptr<LoadShard>> shards;
+    for (int i = 0; i < SHARDS; ++i) {
+        shards.push_back(std::make_unique<LoadShard>(daemon.port));
+        shards.back()->Run();
+    }
+    auto addSessions = [&](int first, int count) {
+        for (int s = 0; s < count; ++s)
+            shards[(first + s) % SHARDS]->AddSessions(first + s, 1);
+    };
+    addSessions(0, 500);
+    if (WaitReady(shards, 2000, 10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RttPair pair(daemon.port, "rtt-busy");
+        pair.Measure(200);
+        auto [median, p99] = pair.Measure(3000);
+        std::printf("remote call round trip, 2 peers, 500 busy sessions by: median %.3f ms  p99 %.3f ms\n", median, p99);
+    } else {
+        std::printf("could not bring up 500 sessions\n");
+    }
+
+    std::printf("\nfour-player sessions, each player sending a write and a call to every peer once a second:\n");
+    std::printf("%9s %12s %14s %14s %12s %12s %14s\n", "sessions", "connections", "relay p50 ms", "relay p99 ms", "server CPU", "server RSS", "RSS / session");
+    int sessions = 500;
+    int best = 0;
+    for (int target : {500, 1000, 1500, 2000, 2500, 3000}) {
+        if (target > sessions)
+            addSessions(sessions, target - sessions);
+        sessions = target;
+        if (!WaitReady(shards, sessions * 4, 20)) {
+            std::printf("%9d  could not connect every player (file descriptors or server refused)\n", sessions);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        for (auto& s : shards) {
+            s->TakeDelays();
+            s->SetMeasuring(true);
+        }
+        double cpu0 = daemon.CpuSeconds();
+        auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        double cpu = (daemon.CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
+        std::vector<std::int64_t> all;
+        for (auto& s : shards) {
+            s->SetMeasuring(false);
+            auto d = s->TakeDelays();
+            all.insert(all.end(), d.begin(), d.end());
+        }
+        long rss = daemon.RssKb();
+        double p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
+        std::printf("%9d %12d %14.3f %14.3f %11.0f%% %9ld KiB %10.1f KiB\n", sessions, sessions * 4, p50, p99, cpu * 100, rss,
+                    static_cast<double>(rss - baseRss) / sessions);
+        if (p99 > 5.0)
+            break;
+        best = sessions;
+    }
+    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections)\n", best, best * 4);
+    std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
+
+    for (auto& s : shards)
+        s->Stop();
+    daemon.Stop();
+    return 0;
+}
