@@ -137,3 +137,23 @@ TEST_F(CardTap, TapsOnACardThatIsNotPlayableChangeNothing) {
         EXPECT_EQ(DOTween::TotalPlayingTweens(), 0);
     }
 }
+
+TEST_F(CardTap, APlayedCardTurnsOverOnItsWayToTheSeatsSlotAndLiesOnTopOfTheTrick) {
+    LeadHearts();
+    table->currentPlayerIndex = 3;
+    CardObject* bot = MakeCard(Suit::Spades, Rank::Ace, 3, false);
+    ASSERT_FALSE(bot->isFaceUp);
+    table->OnCardPlayed(bot);
+    EXPECT_EQ(bot->SortingOrder(), 11);
+    EXPECT_EQ(table->currentPlayerIndex, 2);
+    RunFor(0.18);
+    EXPECT_FALSE(bot->isFaceUp) << "face down until it is edge-on";
+    RunFor(0.04);
+    EXPECT_TRUE(bot->isFaceUp);
+    RunFor(0.2);
+    const Vec3 slot = SEATS[3] * 0.25f;
+    EXPECT_NEAR(bot->transform().position().x, slot.x, 1e-4);
+    EXPECT_NEAR(bot->transform().position().y, slot.y, 1e-4);
+    EXPECT_NEAR(bot->transform().localScale.x, 0.5f, 1e-5);
+    EXPECT_LT(AngleDelta(bot->transform().localEulerAngles.y, 0), 1e-3) << "upright again";
+}
