@@ -1,5 +1,6 @@
 #pragma once
 #include "Session/Protocol/Messages.h"
+#include "Tools/zuv-sessiond/DaemonProcess.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -10,26 +11,7 @@
 
 namespace zuv::session::test {
 
-// A zuv-sessiond child process on 127.0.0.1 with an ephemeral port, stopped with SIGTERM.
-class Daemon {
-public:
-    explicit Daemon(std::vector<std::string> extraArgs = {});
-    ~Daemon();
-    Daemon(const Daemon&) = delete;
-    Daemon& operator=(const Daemon&) = delete;
-
-    bool Ready() const { return port != 0; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
-    std::uint16_t Port() const { return port; }
-    bool Alive();
-    // Sends SIGTERM and waits (bounded); the exit status, or -1 when it had to be killed.
-    int Stop();
-
-private:
-    int pid = -1;
-    int stdoutFd = -1;
-    std::uint16_t port = 0;
-};
+using Daemon = DaemonProcess;
 
 // A hand-driven protocol client on a blocking socket, for frames a real client never sends.
 class RawClient {

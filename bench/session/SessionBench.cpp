@@ -4,6 +4,7 @@
 // 30 Hz client sends while cards are played) one server core carries before the p99 relay delay
 // passes 5 ms.
 #include "Session/Protocol/Messages.h"
+#include "Tools/zuv-sessiond/DaemonProcess.h"
 
 #include <asio.hpp>
 
@@ -12,20 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -33,96 +27,6 @@ using namespace zuv::session;
 using Clock = std::chrono::steady_clock;
 
 std::int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
-// The daemon under test, as a child process.
-struct Daemon {
-    int pid = -1;
-    std::uint16_t port = 0;
-
-    bool Start()
-    {
-        const char* dir = std::getenv("ZUV_BIN_DIR");
-        std::string path = std::string(dir ? dir : "build/bin") + "/zuv-sessiond";
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        std::vector<std::string> args = {path, "--port", "0"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0)
-            return false;
-        std::string line;
-        auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[128];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            line.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        auto colon = line.rfind(':');
-        if (colon != std::string::npos)
-            port = static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1));
-        return port != 0;
-    }
-    void Stop()
-    {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-    }
-    long RssKb() const
-    {
-        std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-        std::string key;
-        while (f >> key) {
-            if (key == "VmRSS:") {
-                long kb = 0;
-                f >> kb;
-                return kb;
-            }
-            f.ignore(1 << 20, '\n');
-        }
-        return 0;
-    }
-    double CpuSeconds() const
-    {
-        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-        std::string s((std::istreambuf_iterator<char>(f)), {});
-        auto close = s.rfind(')');
-        if (close == std::string::npos)
-            return 0;
-        std::vector<std::string> fields;
-        std::size_t pos = close + 2;
-        while (pos < s.size()) {
-            auto next = s.find(' ', pos);
-            fields.push_back(s.substr(pos, next - pos));
-            if (next == std::string::npos)
-                break;
-            pos = next + 1;
-        }
-        if (fields.size() < 13)
-            return 0;
-        return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-};
 
 TypeDecl BenchDecl()
 {
@@ -418,16 +322,16 @@ bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, dou
 int main()
 {
     signal(SIGPIPE, SIG_IGN);
-    Daemon daemon;
-    if (!daemon.Start()) {
+    DaemonProcess daemon;
+    if (!daemon.Ready()) {
         std::printf("zuv-sessiond did not start\n");
         return 1;
     }
-    std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop (one core)\n", daemon.port);
+    std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop (one core)\n", daemon.Port());
     long baseRss = daemon.RssKb();
 
     {
-        RttPair pair(daemon.port, "rtt-alone");
+        RttPair pair(daemon.Port(), "rtt-alone");
         pair.Measure(200);
         auto [median, p99] = pair.Measure(3000);
         std::printf("remote call round trip, 2 peers, 1 session:            median %.3f ms  p99 %.3f ms\n", median, p99);
@@ -436,7 +340,7 @@ int main()
     const int SHARDS = 3;
     std::vector<std::unique_ptr<LoadShard>> shards;
     for (int i = 0; i < SHARDS; ++i) {
-        shards.push_back(std::make_unique<LoadShard>(daemon.port));
+        shards.push_back(std::make_unique<LoadShard>(daemon.Port()));
         shards.back()->Run();
     }
     auto addSessions = [&](int first, int count) {
@@ -446,7 +350,7 @@ int main()
     addSessions(0, 500);
     if (WaitReady(shards, 2000, 10)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        RttPair pair(daemon.port, "rtt-busy");
+        RttPair pair(daemon.Port(), "rtt-busy");
         pair.Measure(200);
         auto [median, p99] = pair.Measure(3000);
         std::printf("remote call round trip, 2 peers, 500 busy sessions by: median %.3f ms  p99 %.3f ms\n", median, p99);
