@@ -136,6 +136,7 @@ TEST(HttpClient, RequestsReachTheServerExactlyAndAnswersComeBack) {
         EXPECT_EQ(outcomes[i].result.error, c.error);
     }
     EXPECT_EQ(HttpClient::Current().InFlight(), 0u);
+    Log::ClearSecrets();
 }
 
 TEST(HttpClient, ConnectionFailureAndTimeOutTakeTheFailurePath) {
@@ -162,6 +163,27 @@ TEST(HttpClient, ConnectionFailureAndTimeOutTakeTheFailurePath) {
     }
     EXPECT_EQ(refused.result.status, 0);
     EXPECT_NE(timedOut.result.error.find("timed out"), std::string::npos) << timedOut.result.error;
+}
+
+TEST(HttpClient, AnOversizedBodyIsAFailureNotAnExhaustedMemory) {
+    LocalHttpServer server([](httplib::Server& s) {
+        s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(WebRequest::kMaxResponseBytes + 1, 'x'), "text/plain");
+        });
+        s.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(WebRequest::kMaxResponseBytes, 'y'), "text/plain");
+        });
+    });
+    World w;
+    auto* host = GameObject::Create("Host")->AddComponent<Host>();
+    Outcome huge, fits;
+    host->StartCoroutine(Exchange(WebRequest::Get(server.Url("/huge")), huge));
+    host->StartCoroutine(Exchange(WebRequest::Get(server.Url("/fits")), fits));
+    ASSERT_TRUE(PumpUntil(w, [&] { return huge.handled && fits.handled; }, 2000));
+    EXPECT_FALSE(huge.result.success);
+    EXPECT_NE(huge.result.error.find("larger than"), std::string::npos) << huge.result.error;
+    EXPECT_TRUE(fits.result.success);
+    EXPECT_EQ(fits.result.body.size(), WebRequest::kMaxResponseBytes);
 }
 
 TEST(HttpClient, AnAnswerWhoseSequenceStoppedIsNeverHandled) {
