@@ -225,6 +225,10 @@ void SessionClient::Update(double dt)
     }
     if (transport) {
         transport->Poll([this](std::span<const std::uint8_t> f) { OnFrame(f); });
+        if (releaseTransport) {
+            releaseTransport = false;
+            transport.reset();
+        }
         if (transport && !shutdownPending) {
             auto s = transport->GetState();
             if (s == ClientTransport::State::Failed || s == ClientTransport::State::Closed)
@@ -297,8 +301,9 @@ void SessionClient::HandleControl(Message& m)
         if (result->status != StartStatus::Ok) {
             ShutdownReason reason = ReasonFor(result->status);
             Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
+            // Inside the transport's own poll: close it now, release it once the poll returns.
             transport->Close();
-            transport.reset();
+            releaseTransport = true;
             phase = Phase::Idle;
             Complete(false, reason);
             return;

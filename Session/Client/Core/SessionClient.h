@@ -192,6 +192,7 @@ private:
     ClientLimits limits;
     std::unique_ptr<ClientTransport> transport;
     bool greeted = false;
+    bool releaseTransport = false;
     Phase phase = Phase::Idle;
     Pending pending;
     std::optional<StartArgs> startArgs;
