@@ -109,6 +109,26 @@ TEST_F(UIDrawing, MasksClipAndCanvasGroupsFade) {
     EXPECT_EQ(half.r, 0);
 }
 
+TEST_F(UIDrawing, LabelsDrawInsideTheirRect) {
+    GameObject* g = CreateUIObject("Label", canvas);
+    g->GetComponent<RectTransform>()->sizeDelta = {1000, 200};
+    auto* label = g->AddComponent<Text>();
+    label->text = "Hello";
+    label->fontSize = 120;  // 24 pixels
+    label->alignment = TextAnchor::MiddleCenter;
+    Draw();
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Pixel p = At(x, y);
+            if (p.r + p.g + p.b < 200) continue;
+            const bool inside = x >= 8 && x < 208 && y >= 172 && y < 212;
+            (inside ? lit : litOutside)++;
+        }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(litOutside, 0);
+}
+
 TEST_F(UIDrawing, AStaticInterfaceIsNotRedrawnUntilItChanges) {
     gfx->idleRedrawSeconds = 10;
     Image* card = Centred("Card", canvas, {1, 0, 0, 1}, {500, 500});
