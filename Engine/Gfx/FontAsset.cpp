@@ -176,21 +176,27 @@ FontAsset::~FontAsset() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-FontAsset& FontAsset::English() {
-    static FontAsset font("NotoSans", std::string(kFontDir) + "NotoSans-Regular.ttf",
-                          std::string(kFontDir) + "NotoSans-Bold.ttf");
-    static bool linked = (font.SetFallback(&Sinhala()), true);
-    (void)linked;
-    return font;
+namespace {
+/// The two game fonts, made together so each can fall back to the other.
+struct GameFonts {
+    FontAsset english{"NotoSans", std::string(kFontDir) + "NotoSans-Regular.ttf",
+                      std::string(kFontDir) + "NotoSans-Bold.ttf"};
+    FontAsset sinhala{"NotoSansSinhala", std::string(kFontDir) + "NotoSansSinhala-Regular.ttf",
+                      std::string(kFontDir) + "NotoSansSinhala-Bold.ttf", "Sinh"};
+    GameFonts() {
+        english.SetFallback(&sinhala);
+        sinhala.SetFallback(&english);
+    }
+};
+GameFonts& Fonts() {
+    static GameFonts fonts;
+    return fonts;
 }
+}  // namespace
 
-FontAsset& FontAsset::Sinhala() {
-    static FontAsset font("NotoSansSinhala", std::string(kFontDir) + "NotoSansSinhala-Regular.ttf",
-                          std::string(kFontDir) + "NotoSansSinhala-Bold.ttf", "Sinh");
-    static bool linked = (font.SetFallback(&English()), true);
-    (void)linked;
-    return font;
-}
+FontAsset& FontAsset::English() { return Fonts().english; }
+
+FontAsset& FontAsset::Sinhala() { return Fonts().sinhala; }
 
 _TTF_Font* FontAsset::Open(int pixelSize, bool bold) const {
     pixelSize = std::clamp(pixelSize, 1, 1024);

@@ -190,6 +190,16 @@ TextureRef Graphics::CreateTexture(SDL_Surface* surface, const std::string& name
     return std::make_shared<Texture>(t, surface->w, surface->h, name, false, device_);
 }
 
+TextureRef Graphics::CreateSolidTexture(int width, int height, Color color, const std::string& name) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)));
+    TextureRef t = CreateTexture(s, name);
+    SDL_FreeSurface(s);
+    return t;
+}
+
 TextureRef Graphics::CreateStreamingTexture(int width, int height, const std::string& name) {
     if (!renderer_ || width <= 0 || height <= 0) return nullptr;
     SDL_Texture* t =

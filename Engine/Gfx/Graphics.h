@@ -56,6 +56,8 @@ public:
     TextureRef LoadTexture(const std::string& path);
     /// A texture of a surface's pixels (the surface stays the caller's).
     TextureRef CreateTexture(SDL_Surface* surface, const std::string& name = {});
+    /// A texture of one colour (straight alpha).
+    TextureRef CreateSolidTexture(int width, int height, Color color, const std::string& name = {});
     /// A streaming texture that `UpdateTexture` refills with straight-alpha ARGB8888 pixels.
     TextureRef CreateStreamingTexture(int width, int height, const std::string& name = {});
     bool UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBytes);
