@@ -13,7 +13,6 @@
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
-#include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
 
@@ -40,9 +39,7 @@ bool PrepareDataDir(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     AppConfig config = AppConfig::Load(argc, argv);
     if (!PrepareDataDir(config.dataDir)) return 1;
-    Log::SetFile((config.dataDir / "client.log").string());
-    AppConfig::SetCurrent(config);
-    PlayerPrefs::Open(config.dataDir);
+    Application::Start(config);
 
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -96,7 +93,7 @@ int main(int argc, char** argv) {
             world.Quit();
         }
     }
-    PlayerPrefs::Close();
+    Application::Shutdown();
     SDL_Quit();
     return status;
 }
