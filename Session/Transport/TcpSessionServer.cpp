@@ -16,6 +16,7 @@ struct TcpSessionServer::Conn {
     bool forgotten = false;  // the core no longer knows it; close once the output is flushed
     bool finished = false;
     bool dropScheduled = false;
+    double closeDeadline = 0;
 };
 
 TcpSessionServer::TcpSessionServer(asio::io_context& io, TcpServerOptions options, LogSink log)
@@ -184,6 +185,7 @@ void TcpSessionServer::Close(ConnectionId id)
         return;
     auto c = it->second;
     c->forgotten = true;
+    c->closeDeadline = Now() + 2.0;
     if (!c->writeActive) {
         // Let the pending ErrorNotice go out with one more write, then close.
         asio::post(io, [this, c] {
@@ -212,7 +214,15 @@ void TcpSessionServer::ScheduleTick()
     tickTimer.async_wait([this](asio::error_code ec) {
         if (ec || stopped)
             return;
-        core.Tick(Now());
+        double now = Now();
+        core.Tick(now);
+        // A closed connection whose last words are not taken within 2 s is cut off.
+        std::vector<std::shared_ptr<Conn>> stuck;
+        for (auto& [id, c] : connections)
+            if (c->forgotten && now > c->closeDeadline)
+                stuck.push_back(c);
+        for (auto& c : stuck)
+            Finish(c, false);
         ScheduleTick();
     });
 }

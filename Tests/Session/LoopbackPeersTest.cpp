@@ -12,6 +12,19 @@ TEST_F(PeersTest, MasterLeavingMovesMasterAndAuthorityInOrder) { MasterLeavesSce
 TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { SceneLoadScenario(); }
 TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 
+TEST_F(PeersTest, ALobbyMemberStaysConnectedWhileItWaits)
+{
+    Peer& browser = AddPeer();
+    std::optional<StartOutcome> lobby;
+    browser.client.JoinSessionLobby([&](const StartOutcome& o) { lobby = o; });
+    Frames(30 * 30);
+    ASSERT_TRUE(lobby && lobby->ok);
+    EXPECT_FALSE(browser.Saw("disconnected ConnectionLost")) << "30 s in the lobby, past the server's idle time-out";
+    Peer& host = AddPeer();
+    Start(host, {"late-room"});
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList().size() == 1; }));
+}
+
 TEST_F(PeersTest, CallsOverFiveHundredTwelveBytesAreNeitherSentNorRun)
 {
     StartFour();

@@ -250,8 +250,12 @@ void SessionClient::Update(double dt)
     }
     if (loading && host.SceneLoadFinished())
         FinishSceneLoad();
-    if (phase != Phase::InSession)
+    if (phase != Phase::InSession) {
+        // Outside a session nothing ticks; a lobby member still keeps its connection alive.
+        if (transport && clock - lastSendTime >= limits.keepAliveSeconds)
+            SendMessage(Ping{});
         return;
+    }
     double step = 1.0 / limits.tickRate;
     accumulator += dt;
     int ticks = 0;
