@@ -330,10 +330,23 @@ std::mutex& FontLock() {
     return m;
 }
 
+namespace {
+std::map<std::pair<int, bool>, TTF_Font*>& OpenFonts() {
+    static std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    return fonts;
+}
+}  // namespace
+
+void CloseFonts() {
+    std::lock_guard lock(FontLock());
+    for (auto& [key, f] : OpenFonts())
+        if (f) TTF_CloseFont(f);
+    OpenFonts().clear();
+}
+
 _TTF_Font* Font(int size, bool bold) {
     std::lock_guard lock(FontLock());
-    static std::map<std::pair<int, bool>, TTF_Font*> fonts;
-    auto& f = fonts[{size, bold}];
+    auto& f = OpenFonts()[{size, bold}];
     if (!f)
         f = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
                               : "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",

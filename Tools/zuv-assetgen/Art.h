@@ -52,5 +52,6 @@ void GenerateSounds(Output& out);
 /// Bold and regular Noto Sans at a size, opened once; use fonts only while holding FontLock.
 _TTF_Font* Font(int size, bool bold = true);
 std::mutex& FontLock();
+void CloseFonts();
 
 }  // namespace assetgen

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     }
     if (!assetgen::Font(24)) {
         std::fprintf(stderr, "zuv-assetgen: Noto Sans Bold not found: %s\n", TTF_GetError());
+        TTF_Quit();
         return 1;
     }
     assetgen::Output out(root.string());
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     for (auto& job : jobs) threads.emplace_back(job);
     for (auto& t : threads) t.join();
     const bool ok = out.Finish();
+    assetgen::CloseFonts();
     TTF_Quit();
     IMG_Quit();
     if (!ok) {

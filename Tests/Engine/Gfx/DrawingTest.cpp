@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Gfx/Screenshot.h"
 #include "Engine/Gfx/Texture.h"
 #include "Tests/Engine/Gfx/GfxFixture.h"
 
@@ -224,6 +225,18 @@ TEST_F(SortingTest, ScreenshotWritesThePictureOfTheWorld) {
     LogCapture log;
     EXPECT_FALSE(gfx->SaveScreenshot((dir / "missing" / "frame.png").string()));
     EXPECT_TRUE(log.Contains("Screenshot could not be written"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WorldScreenshot, OpensAHeadlessWindowWhenNoneIsOpen) {
+    World world;
+    const auto dir = TempDir("world-shot");
+    ASSERT_TRUE(SaveWorldScreenshot(world, (dir / "menu.png").string(), 45, 80));
+    Graphics& g = world.Service<Graphics>();
+    TextureRef shot = g.LoadTexture((dir / "menu.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 45);
+    EXPECT_EQ(shot->height(), 80);
     std::filesystem::remove_all(dir);
 }
 

@@ -56,19 +56,13 @@ protected:
         return gfx->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
-    /// How many pixels of row `y` are not the background.
-    int LitInRow(int y) {
+    /// How many pixels of a row or column are not the background.
+    int LitInRow(int y) { return Lit(0, y, 1, 0, kWidth); }
+    int LitInColumn(int x) { return Lit(x, 0, 0, 1, kHeight); }
+    int Lit(int x, int y, int dx, int dy, int count) {
         int n = 0;
-        for (int x = 0; x < kWidth; ++x) {
-            const Pixel p = gfx->ReadPixel(x, y);
-            if (p.r + p.g + p.b > 60) ++n;
-        }
-        return n;
-    }
-    int LitInColumn(int x) {
-        int n = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            const Pixel p = gfx->ReadPixel(x, y);
+        for (int i = 0; i < count; ++i) {
+            const Pixel p = gfx->ReadPixel(x + i * dx, y + i * dy);
             if (p.r + p.g + p.b > 60) ++n;
         }
         return n;
