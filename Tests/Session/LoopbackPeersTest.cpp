@@ -25,6 +25,40 @@ TEST_F(PeersTest, ALobbyMemberStaysConnectedWhileItWaits)
     EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList().size() == 1; }));
 }
 
+TEST_F(PeersTest, ValuesFromOtherPeersAreCheckedBeforeUse)
+{
+    Peer& honest = AddPeer();
+    Start(honest, {"room"});
+    // A hand-driven peer that sends what the client library never would.
+    auto raw = server.Connect();
+    raw->Send(EncodeFrame(Hello{}));
+    raw->Send(EncodeFrame(StartSession{"room", 4, true, true}));
+    PlayerId rawPlayer = 2;
+    TypeDecl probeShape = honest.host.MakeProbe()->Declaration();
+    std::vector<std::int32_t> state(probeShape.stateWords, 0);
+    state[1] = 1000;      // Name's length word, far over 16
+    state[2] = 0x110000;  // not a character
+    state[3] = 'o';
+    Packet bad;
+    bad.body.spawns.push_back({SpawnedObjectId(rawPlayer, 1), rawPlayer, "Probe", TypeDecl{"Probe", 3, {}}, {1, 2, 3}});
+    bad.body.spawns.push_back({SpawnedObjectId(rawPlayer, 2), rawPlayer, "Nothing", TypeDecl{"Nothing", 1, {}}, {0}});
+    bad.body.spawns.push_back({SpawnedObjectId(rawPlayer, 3), rawPlayer, "Probe", probeShape, state});
+    raw->Send(EncodeFrame(bad));
+    Frames(3);
+    raw->Poll([](std::span<const std::uint8_t>) {});
+
+    EXPECT_FALSE(honest.client.FindObject(SpawnedObjectId(rawPlayer, 1)));
+    EXPECT_TRUE(ClientLogged("does not match the spawned object's shape"));
+    EXPECT_FALSE(honest.client.FindObject(SpawnedObjectId(rawPlayer, 2)));
+    EXPECT_TRUE(ClientLogged("no template \"Nothing\""));
+    Probe* odd = Replica(honest, SpawnedObjectId(rawPlayer, 3));
+    ASSERT_TRUE(odd);
+    std::string name = odd->Name.Get();
+    EXPECT_TRUE(IsValidUtf8(name));
+    EXPECT_EQ(name.substr(0, 4), "\xEF\xBF\xBDo") << "an invalid character reads as U+FFFD";
+    EXPECT_LE(name.size(), 16u * 4);
+}
+
 TEST_F(PeersTest, CallsOverFiveHundredTwelveBytesAreNeitherSentNorRun)
 {
     StartFour();
