@@ -8,7 +8,7 @@ struct TcpSessionServer::Conn {
     explicit Conn(asio::ip::tcp::socket s) : socket(std::move(s)) {}
     ConnectionId id = 0;
     asio::ip::tcp::socket socket;
-    std::array<std::uint8_t, 16384> readBuffer{};
+    std::array<std::uint8_t, 4096> readBuffer{};
     FrameDecoder decoder;
     std::vector<std::uint8_t> pending;
     std::vector<std::uint8_t> writing;
