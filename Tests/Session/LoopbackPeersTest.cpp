@@ -59,6 +59,47 @@ TEST_F(PeersTest, ValuesFromOtherPeersAreCheckedBeforeUse)
     EXPECT_LE(name.size(), 16u * 4);
 }
 
+TEST(LoopbackRobustness, AReaderThatNeverReadsIsDisconnectedAndOthersGoOn)
+{
+    std::vector<std::string> serverLog;
+    LoopbackServer server({}, [&](LogLevel, std::string_view l) { serverLog.emplace_back(l); }, 16 * 1024);
+    auto connect = [&] { return server.Connect(); };
+    Peer talker(connect, nullptr, {});
+    Peer listener(connect, nullptr, {});
+    double now = 0;
+    auto frame = [&](bool sleeperToo, std::vector<Peer*> peers) {
+        now += 1.0 / 30;
+        server.SetTime(now);
+        for (Peer* p : peers) {
+            if (p == &listener && !sleeperToo)
+                continue;
+            p->client.Update(1.0 / 30);
+            p->client.Render();
+            p->host.EndFrame();
+        }
+    };
+    std::optional<StartOutcome> a, b;
+    talker.client.StartGame({"room"}, [&](const StartOutcome& o) { a = o; });
+    listener.client.StartGame({"room"}, [&](const StartOutcome& o) { b = o; });
+    for (int i = 0; i < 5; ++i)
+        frame(true, {&talker, &listener});
+    ASSERT_TRUE(a && a->ok && b && b->ok);
+    talker.mine.push_back(talker.host.MakeProbe());
+    Probe& p = *talker.mine.back();
+    ASSERT_TRUE(talker.client.Spawn(p, "Probe", talker.client.LocalPlayer()));
+    // The listener stops reading; the talker keeps calling every peer.
+    for (int i = 0; i < 30 && !talker.Saw("left 2"); ++i) {
+        for (int k = 0; k < 10; ++k)
+            p.Text(std::string(400, 'x'));
+        frame(false, {&talker, &listener});
+    }
+    EXPECT_TRUE(talker.Saw("left 2"));
+    EXPECT_TRUE(std::any_of(serverLog.begin(), serverLog.end(), [](auto& l) { return l.find("output buffer over its cap") != std::string::npos; }));
+    frame(true, {&talker, &listener});
+    EXPECT_TRUE(listener.client.IsShutDown()) << "the reader finds itself disconnected when it reads again";
+    EXPECT_TRUE(talker.client.IsRunning());
+}
+
 TEST_F(PeersTest, CallsOverFiveHundredTwelveBytesAreNeitherSentNorRun)
 {
     StartFour();
