@@ -116,6 +116,13 @@ TEST_F(TransformTween, MadeDuringAFrameFirstAdvancesInTheNext) {
     EXPECT_NEAR(s->doneAt, s->madeAt + 0.5, 1e-6);
 }
 
+TEST_F(TransformTween, StartIsReadOnTheFirstAdvanceNotAtCreation) {
+    DOLocalMoveX(t, 10, 0.5f).SetEase(Ease::Linear);
+    t.localPosition.x = 6;  // placed after the tween was made, in the same frame
+    RunFor(world, 0.25);
+    EXPECT_NEAR(t.localPosition.x, 8.0f, 1e-4f);
+}
+
 TEST_F(TransformTween, DefaultEaseIsOutQuad) {
     DOLocalMoveY(t, 1, 1.0f);
     RunFor(world, 0.5, 0.25);
