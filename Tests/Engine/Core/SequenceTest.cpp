@@ -122,9 +122,10 @@ TEST(Sequence, StopsForGoodWithItsOwner) {
         host->StartCoroutine(Forever(ticks));
         w.Step(kDt);
         const int before = ticks;
+        const Ref<GameObject> handle(g);
         c.act(g);
         w.Step(kDt);
-        if (Ref<GameObject>(g)) {
+        if (handle) {
             parent->SetActive(true);
             g->SetActive(true);
         }
