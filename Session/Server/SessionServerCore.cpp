@@ -53,6 +53,8 @@ void SessionServerCore::Connect(ConnectionId id, double now)
         Log(LogLevel::Warning, "connection " + std::to_string(id) + " refused: server full");
         return;
     }
+    if (connections.count(id))
+        return;
     Connection& c = connections[id];
     c.id = id;
     c.lastTraffic = now;

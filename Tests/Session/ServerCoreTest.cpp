@@ -1,5 +1,7 @@
 #include "Tests/Session/ServerCoreFixture.h"
 
+#include <random>
+
 namespace zuv::session::test {
 namespace {
 
@@ -310,6 +312,54 @@ TEST_F(ServerCoreTest, FloodersAndSilentClientsAreDisconnected)
     now += 6;
     core.Tick(now);
     EXPECT_TRUE(out.closed.count(4)) << "no hello";
+}
+
+} // namespace
+} // namespace zuv::session::test
+
+namespace zuv::session::test {
+namespace {
+
+// Mutated copies of valid frames from players of one session, while a second session keeps working.
+TEST_F(ServerCoreTest, MutatedFramesNeverBreakTheCoreOrOtherSessions)
+{
+    Join(100, "steady");
+    Join(101, "steady");
+    Send(100, SpawnPacket(SpawnedObjectId(1, 1), 1));
+    std::mt19937 rng(7);
+    std::vector<std::vector<std::uint8_t>> seeds;
+    {
+        Packet p = SpawnPacket(SpawnedObjectId(1, 1), 1);
+        p.body.deltas.push_back({SpawnedObjectId(1, 1), {{0, 5}, {3, 9}}});
+        p.body.calls.push_back({SpawnedObjectId(1, 1), 1, IntPayload(4)});
+        seeds = {EncodeFrame(p), EncodeFrame(LoadScene{"Match"}), EncodeFrame(LoadDone{1, {{TestDecl(), {0, 0, 0, 0}}}}),
+                 EncodeFrame(SetSessionFlags{false, true}), EncodeFrame(StartSession{"fuzz", 4, true, true})};
+    }
+    ConnectionId next = 1000;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<ConnectionId> conns;
+        for (int i = 0; i < 4; ++i) {
+            conns.push_back(next++);
+            Join(conns.back(), "fuzz");
+        }
+        for (int i = 0; i < 20; ++i) {
+            auto frame = seeds[rng() % seeds.size()];
+            for (int m = 0; m < 1 + static_cast<int>(rng() % 4); ++m)
+                frame[FRAME_HEADER_BYTES + rng() % (frame.size() - FRAME_HEADER_BYTES)] = static_cast<std::uint8_t>(rng());
+            if (rng() % 4 == 0)
+                frame.resize(FRAME_HEADER_BYTES + 1 + rng() % (frame.size() - FRAME_HEADER_BYTES));
+            core.Receive(conns[rng() % conns.size()], std::span(frame).subspan(FRAME_HEADER_BYTES), now);
+        }
+        for (ConnectionId c : conns)
+            core.Disconnect(c, now);
+        now += 0.01;
+        core.Tick(now);
+    }
+    EXPECT_FALSE(core.FindSession("fuzz"));
+    EXPECT_EQ(core.FindSession("steady")->players.size(), 2u);
+    Clear();
+    Send(101, CallPacket(SpawnedObjectId(1, 1), 1, IntPayload(1)));
+    EXPECT_TRUE(Last<Relay>(100)) << "the other session still relays";
 }
 
 } // namespace
