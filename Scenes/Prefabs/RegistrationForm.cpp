@@ -1,0 +1,70 @@
+#include "Scenes/Prefabs/RegistrationForm.h"
+
+#include "Engine/Core/World.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/InputField.h"
+#include "Engine/UI/Text.h"
+#include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/UI/RegistrationController.h"
+
+namespace zuv {
+namespace {
+
+using table::Place;
+
+constexpr Color kHint{0.55f, 0.57f, 0.62f, 1};
+constexpr Color kWarning{0.78f, 0.16f, 0.16f, 1};
+constexpr float kFieldWidth = 780;
+
+InputField* Field(const std::string& name, GameObject* parent, float y, const std::string& placeholder,
+                  InputField::ContentType type, int limit) {
+    Image* frame = table::Panel(name, parent, {{0.5f, 0.5f}, {0, y}, {kFieldWidth, 120}}, "ui/input_field");
+    auto* field = frame->gameObject()->AddComponent<InputField>();
+    field->targetGraphic = frame;
+    field->contentType = type;
+    field->characterLimit = limit;
+    const Place inner{{0.5f, 0.5f}, {0, 0}, {kFieldWidth - 60, 100}};
+    field->textComponent = table::Label("Text", frame->gameObject(), inner, "", 48, table::kInk, TextAnchor::MiddleLeft);
+    field->placeholder = table::Label("Placeholder", frame->gameObject(), inner, placeholder, 48, kHint, TextAnchor::MiddleLeft);
+    return field;
+}
+
+void Caption(const std::string& name, GameObject* parent, float y, const std::string& text) {
+    table::Label(name, parent, {{0.5f, 0.5f}, {0, y}, {kFieldWidth, 60}}, text, 40, table::kInk, TextAnchor::MiddleLeft);
+}
+
+}  // namespace
+
+GameObject* BuildRegistrationForm(GameObject* canvas) {
+    // Every part exists before the controller wakes and hides the board.
+    World::Current().BeginBuild();
+    GameObject* root = table::FullBox("RegistrationForm", canvas);
+
+    GameObject* panel = table::Panel("DetailsPanel", root, {{0.5f, 0.5f}, {0, 60}, {920, 1080}}, "ui/panel_light")->gameObject();
+    table::Label("Title", panel, {{0.5f, 0.5f}, {0, 420}, {820, 100}}, "Welcome!", 72, table::kInk);
+    table::Label("Subtitle", panel, {{0.5f, 0.5f}, {0, 340}, {820, 60}}, "Register to keep your gems and points", 36, kHint);
+    Caption("UsernameLabel", panel, 240, "User name");
+    InputField* name = Field("UsernameInput", panel, 160, "Your name", InputField::ContentType::Standard, 16);
+    Caption("PhoneLabel", panel, 40, "Mobile number");
+    InputField* phone = Field("PhoneInput", panel, -40, "07XXXXXXXX", InputField::ContentType::Pin, 10);
+    Text* warning = table::Label("WarningText", panel, {{0.5f, 0.5f}, {0, -150}, {kFieldWidth, 80}}, "", 36, kWarning);
+    Button* submit = table::MakeButton("SubmitButton", panel, {{0.5f, 0.5f}, {0, -330}, {600, 140}}, "ui/button_primary");
+    table::Label("Label", submit->gameObject(), {{0.5f, 0.5f}, {0, 4}, {600, 140}}, "Register", 54);
+
+    GameObject* overlay = table::FullBox("LoadingOverlay", root);
+    table::Dim(overlay, 0.55f);
+    table::Label("Message", overlay, {{0.5f, 0.5f}, {0, 0}, {900, 120}}, "Please wait...", 56, table::kCream);
+
+    auto* form = root->AddComponent<RegistrationController>();
+    form->detailsPanel = panel;
+    form->loadingOverlay = overlay;
+    form->usernameInput = name;
+    form->phoneInput = phone;
+    form->submitButton = submit;
+    form->detailsWarningText = warning;
+    World::Current().EndBuild();
+    return root;
+}
+
+}  // namespace zuv

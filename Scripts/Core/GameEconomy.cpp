@@ -1,0 +1,41 @@
+#include "Scripts/Core/GameEconomy.h"
+
+#include <cstdint>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Scripts/Core/EconomyAPI.h"
+#include "Scripts/Core/PlayerStats.h"
+
+namespace zuv {
+
+void GameEconomy::Awake() {
+    if (!ClaimSingleton(Instance, this)) return;
+    currentGems = PlayerPrefs::GetInt(PREF_GEMS, 0);
+    SyncWithServer();
+}
+
+void GameEconomy::SyncWithServer() {
+    StartCoroutine(EconomyAPI::FetchGemBalance([this](int gems) { SetGems(gems); }));
+    StartCoroutine(EconomyAPI::FetchMyAssets([](const std::vector<std::string>& ids) {
+        Log::Info("Synced Assets: Found " + std::to_string(ids.size()) + " items.");
+        for (const std::string& id : ids) PlayerPrefs::SetInt(PREF_OWNED_PREFIX + id, 1);
+        PlayerPrefs::Save();
+    }));
+    StartCoroutine(EconomyAPI::FetchUserPoints(EconomyAPI::GAME_TYPE, [](int points) {
+        Log::Info("Synced Score: " + std::to_string(points));
+        PlayerStats::SetScore(points);
+    }));
+}
+
+void GameEconomy::DeductLocalGems(int amount) { SetGems(PlayerStats::ClampedSum(currentGems, -static_cast<int64_t>(amount))); }
+
+void GameEconomy::SetGems(int gems) {
+    currentGems = gems;
+    PlayerPrefs::SetInt(PREF_GEMS, currentGems);
+    PlayerPrefs::Save();
+    OnGemsChanged.Invoke(currentGems);
+}
+
+}  // namespace zuv
