@@ -32,3 +32,15 @@ function(zuv_test name dir)
   # The test main sets the headless drivers and folders (see Tests/Support/TestMain.cpp).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zuv_add_subdirectories(): adds every subfolder of the current folder that has a
+# CMakeLists.txt, in name order; each is a unit of its own.
+function(zuv_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
