@@ -15,6 +15,7 @@
 #include "Engine/Platform/Application.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
+#include "Session/Client/SessionRunner.h"
 
 using namespace zuv;
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     AppConfig config = AppConfig::Load(argc, argv);
     if (!PrepareDataDir(config.dataDir)) return 1;
     Application::Start(config);
+    SessionRunner::SetServerAddress(config.session_server);
 
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -253,8 +253,9 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::ProcessDestroys() {
+    // The two buffers trade places, so a steady stream of destructions reuses their storage.
     while (!pendingDestroy_.empty()) {
-        std::vector<Ref<Object>> batch;
+        std::vector<Ref<Object>>& batch = destroyBatch_;
         batch.swap(pendingDestroy_);
         for (auto& r : batch) {
             Object* o = r.Get();
@@ -264,6 +265,7 @@ void World::ProcessDestroys() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponentNow(c);
         }
+        batch.clear();
     }
 }
 

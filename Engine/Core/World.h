@@ -140,6 +140,7 @@ private:
     std::vector<Behaviour*> behaviours_;
     bool behavioursDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyBatch_;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     std::vector<EngineSystem*> systems_;
     bool systemsDirty_ = false;
