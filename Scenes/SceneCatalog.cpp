@@ -1,11 +1,18 @@
 #include "Scenes/SceneCatalog.h"
 
 #include "Engine/Core/Scene.h"
+#include "Scenes/Prefabs/TableScenes.h"
 
 namespace zuv {
 
 // Each scene file defines one of these; the list grows with the game.
-void RegisterAllScenes() {}
+void RegisterBootstrapScene();
+
+void RegisterAllScenes() {
+    RegisterBootstrapScene();
+    RegisterGameScene();
+    RegisterPracticeScene();
+}
 
 const char* FirstSceneName() {
     for (const char* name : {"Bootstrap", "GameScene"})

@@ -1,8 +1,95 @@
 #include "Scripts/UI/UIManager.h"
 
+#include <algorithm>
+
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Tween.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/Text.h"
+#include "Scripts/UI/GameResultPanel.h"
+#include "Scripts/UI/RoundResultPopup.h"
+
 namespace zuv {
 
-// The trump icon is drawn once the display's suit icons exist.
-void UIManager::UpdateTrumpUI(Suit) {}
+void UIManager::Awake() { Instance = this; }
+
+void UIManager::Start() {
+    SetLastRoundButtonInteractable(false);
+    SetupPlayerNames();
+}
+
+void UIManager::SetLastRoundButtonInteractable(bool isInteractable) {
+    if (Button* b = lastTrickButton.Get()) b->interactable = isInteractable;
+}
+
+void UIManager::SetupPlayerNames() {
+    std::vector<std::string> pool(BOT_NAMES.begin(), BOT_NAMES.end());
+    for (int seat = 0; seat < static_cast<int>(playerNames.size()); ++seat) {
+        Text* label = playerNames[seat].Get();
+        if (!label) continue;
+        if (seat == 0) {
+            label->text = PlayerPrefs::GetString(PREF_USERNAME, DEFAULT_USER_NAME);
+            continue;
+        }
+        const std::string key = PREF_BOT_NAME + std::to_string(seat);
+        if (PlayerPrefs::HasKey(key)) {
+            label->text = PlayerPrefs::GetString(key);
+            if (auto it = std::find(pool.begin(), pool.end(), label->text); it != pool.end()) pool.erase(it);
+            continue;
+        }
+        const int pick = Random::Range(0, static_cast<int>(pool.size()));
+        label->text = pool[pick];
+        pool.erase(pool.begin() + pick);
+        PlayerPrefs::SetString(key, label->text);
+    }
+    PlayerPrefs::Save();
+}
+
+void UIManager::HighlightCurrentPlayer(int playerIndex) {
+    for (int seat = 0; seat < static_cast<int>(playerNames.size()); ++seat) {
+        Text* label = playerNames[seat].Get();
+        if (!label) continue;
+        if (seat == playerIndex) {
+            label->color = activeTurnColor;
+            DOScale(label->transform(), 1.2f, 0.3f).SetEase(Ease::OutBack);
+        } else {
+            label->color = inactiveTurnColor;
+            DOScale(label->transform(), 1.0f, 0.3f);
+        }
+    }
+}
+
+void UIManager::UpdateScoreUI(int ourScore, int theirScore) {
+    if (Text* t = team1ScoreText.Get()) t->text = std::to_string(ourScore);
+    if (Text* t = team2ScoreText.Get()) t->text = std::to_string(theirScore);
+}
+
+void UIManager::UpdateTrumpUI(Suit trumpSuit) {
+    const auto index = static_cast<size_t>(static_cast<int>(trumpSuit));
+    if (static_cast<int>(trumpSuit) < 0 || index >= suitIcons.size()) return;
+    for (const Ref<Image>& icon : {topTrumpIcon, bottomTrumpIcon})
+        if (Image* image = icon.Get()) {
+            image->sprite = suitIcons[index];
+            image->SetEnabled(true);
+        }
+}
+
+void UIManager::ShowRoundResult(const std::string& titleKey, const std::string& msgKey, std::function<void()> onOkay) {
+    if (RoundResultPopup* popup = roundResultPopup.Get()) {
+        popup->Setup(titleKey, msgKey, std::move(onOkay));
+        return;
+    }
+    if (onOkay) onOkay();
+}
+
+void UIManager::ShowGameResult(bool isWin, bool isDraw) {
+    if (GameResultPanel* panel = gameResultPanel.Get()) panel->ShowResult(isWin, isDraw);
+}
+
+void UIManager::OnLastTrickClicked() {
+    if (GameObject* popup = lastRoundPopup.Get()) popup->SetActive(!popup->activeSelf());
+}
 
 }  // namespace zuv

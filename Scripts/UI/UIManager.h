@@ -1,19 +1,68 @@
 #pragma once
-// The bot table's display. Only what the deck needs so far; the names, turn highlight,
-// trick counts, last-trick button and result hand-offs join this class with the display.
+// The bot table's display: the players' names with the turn highlight, the round's trick
+// counts, the trump icons, the last-trick button, and the hand-off of round and match results
+// to their popups. It also draws the bots' names for a match and keeps them in the store.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Math.h"
 #include "Scripts/Core/Card.h"
 
 namespace zuv {
+
+class Button;
+class GameResultPanel;
+class Image;
+class RoundResultPopup;
+class Sprite;
+class Text;
 
 class UIManager : public Behaviour {
 public:
     static inline Ref<UIManager> Instance;
 
-    void Awake() override { Instance = this; }
+    Ref<Text> team1ScoreText;
+    Ref<Text> team2ScoreText;
+    Ref<Image> topTrumpIcon;
+    Ref<Image> bottomTrumpIcon;
+    Ref<Button> lastTrickButton;
+    std::array<Ref<Text>, 4> playerNames{};
+    Color activeTurnColor{1, 0.92156863f, 0.015686275f, 1};
+    Color inactiveTurnColor{1, 1, 1, 1};
+    Ref<GameResultPanel> gameResultPanel;
+    Ref<GameObject> lastRoundPopup;
+    Ref<RoundResultPopup> roundResultPopup;
+    std::vector<const Sprite*> suitIcons;
 
-    /// Shows the icon of the round's trump suit.
-    void UpdateTrumpUI(Suit suit);
+    /// The pool the bots' names are drawn from, in pool order.
+    static constexpr std::array<const char*, 20> BOT_NAMES{
+        "Kasun", "Nuwan",  "Dasun", "Chamara", "Lahiru",  "Sadun",   "Ruwan",    "Amila",   "Nimal",  "Kamal",
+        "Sunil", "Perera", "Silva", "Bandara", "Roshan",  "Dinesh",  "Sanjeewa", "Pradeep", "Mahesh", "Tharindu"};
+    /// Followed by the seat number (1 to 3): the bot name shown there for the current match.
+    static constexpr const char* PREF_BOT_NAME = "CurrentMatch_BotName_";
+    static constexpr const char* PREF_USERNAME = "Username";
+    static constexpr const char* DEFAULT_USER_NAME = "You";
+
+    void Awake() override;
+    void Start() override;
+
+    void SetLastRoundButtonInteractable(bool isInteractable);
+    void SetupPlayerNames();
+    /// Marks the seat whose turn it is: its name turns the active colour and grows to 1.2.
+    void HighlightCurrentPlayer(int playerIndex);
+    void UpdateScoreUI(int ourScore, int theirScore);
+    /// Shows the round's trump suit on both trump icons; a suit without an icon changes nothing.
+    void UpdateTrumpUI(Suit trumpSuit);
+
+    // Results: each goes to its popup, or (a round without a popup) straight on to `onOkay`.
+    void ShowRoundResult(const std::string& titleKey, const std::string& msgKey, std::function<void()> onOkay);
+    void ShowGameResult(bool isWin, bool isDraw);
+    /// Opens the last-trick popup when it is hidden and closes it when it is shown.
+    void OnLastTrickClicked();
 };
 
 }  // namespace zuv

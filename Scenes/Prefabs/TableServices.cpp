@@ -1,0 +1,24 @@
+#include "Scenes/Prefabs/TableServices.h"
+
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/FontAsset.h"
+#include "Scripts/Core/ScoreManager.h"
+#include "Scripts/UI/LocalizationManager.h"
+
+namespace zuv {
+
+ScoreManager* EnsureTableServiceStandIns(int tokens) {
+    World::Current().BeginBuild();
+    if (!LocalizationManager::Instance) {
+        auto* loc = GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+        loc->englishFont = &FontAsset::English();
+        loc->sinhalaFont = &FontAsset::Sinhala();
+    }
+    if (!ScoreManager::Instance) GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
+    World::Current().EndBuild();
+    ScoreManager* tally = ScoreManager::Instance.Get();
+    if (tally) tally->SetupGame(tokens);
+    return tally;
+}
+
+}  // namespace zuv

@@ -1,0 +1,118 @@
+#include "Scenes/Prefabs/TableWidgets.h"
+
+#include "Engine/Core/Tween.h"
+#include "Engine/Gfx/LottiePlayer.h"
+#include "Engine/Gfx/Resources.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RawImage.h"
+#include "Engine/UI/RectTransform.h"
+#include "Scripts/UI/LocalizationTables.h"
+#include "Scripts/UI/LocalizedText.h"
+
+namespace zuv {
+namespace table {
+
+const Sprite* Art(const std::string& name) { return name.empty() ? nullptr : Resources::Get().GetSprite(name); }
+
+GameObject* Box(const std::string& name, GameObject* parent, Place place) {
+    GameObject* g = CreateUIObject(name, parent);
+    RectTransform* rt = g->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = place.anchor;
+    rt->anchoredPosition = place.pos;
+    rt->sizeDelta = place.size;
+    return g;
+}
+
+GameObject* FullBox(const std::string& name, GameObject* parent) {
+    GameObject* g = CreateUIObject(name, parent);
+    g->GetComponent<RectTransform>()->Stretch();
+    return g;
+}
+
+Image* Picture(const std::string& name, GameObject* parent, Place place, const Sprite* sprite, Color color) {
+    auto* image = Box(name, parent, place)->AddComponent<Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->preserveAspect = sprite != nullptr;
+    return image;
+}
+
+Image* Panel(const std::string& name, GameObject* parent, Place place, const std::string& sprite, Color color) {
+    Image* image = Picture(name, parent, place, Art(sprite), color);
+    image->type = Image::Type::Sliced;
+    image->preserveAspect = false;
+    return image;
+}
+
+Image* Dim(GameObject* parent, float alpha) {
+    auto* image = FullBox("Dim", parent)->AddComponent<Image>();
+    image->color = Color{0, 0, 0, alpha};
+    return image;
+}
+
+Text* Label(const std::string& name, GameObject* parent, Place place, const std::string& text, int fontSize,
+            Color color, TextAnchor alignment) {
+    auto* label = Box(name, parent, place)->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = alignment;
+    label->raycastTarget = false;
+    return label;
+}
+
+LocalizedText* Localize(Text* label, const std::string& key) {
+    for (const TranslationRow& row : TranslationRows())
+        if (row.key == key) label->text = std::string(row.english);
+    auto* localized = label->gameObject()->AddComponent<LocalizedText>();
+    localized->key = key;
+    localized->textComp = label;
+    return localized;
+}
+
+LocalizedText* KeyLabel(const std::string& name, GameObject* parent, Place place, const std::string& key,
+                        int fontSize, Color color, TextAnchor alignment) {
+    return Localize(Label(name, parent, place, key, fontSize, color, alignment), key);
+}
+
+Button* MakeButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite) {
+    Image* face = Panel(name, parent, place, sprite);
+    auto* button = face->gameObject()->AddComponent<Button>();
+    button->targetGraphic = face;
+    return button;
+}
+
+Button* TextButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite,
+                   const std::string& key, int fontSize) {
+    Button* button = MakeButton(name, parent, place, sprite);
+    Text* caption = Label("Label", button->gameObject(), {{0.5f, 0.5f}, {0, 4}, place.size}, key, fontSize);
+    Localize(caption, key);
+    return button;
+}
+
+Button* IconButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite,
+                   const std::string& icon) {
+    Button* button = MakeButton(name, parent, place, sprite);
+    Image* picture = Picture("Icon", button->gameObject(), {{0.5f, 0.5f}, {0, 0}, place.size * 0.62f}, Art(icon));
+    picture->raycastTarget = false;
+    return button;
+}
+
+}  // namespace table
+
+void TablePopIn::OnEnable() {
+    transform().localScale = Vec3{0, 0, 0};
+    DOScale(transform(), 1.0f, duration).SetEase(Ease::OutBack);
+}
+
+void TableLottieView::LateUpdate() {
+    LottiePlayer* p = player.Get();
+    RawImage* image = view.Get();
+    if (!p || !image) return;
+    const bool visible = p->isVisible() && p->isLoaded();
+    image->texture = visible ? p->texture() : nullptr;
+    image->SetEnabled(visible && image->texture != nullptr);
+}
+
+}  // namespace zuv

@@ -1,0 +1,69 @@
+#include "Scripts/UI/GameResultPanel.h"
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Tween.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/ScoreManager.h"
+#include "Scripts/UI/LocalizedText.h"
+#include "Scripts/UI/TableSceneLoad.h"
+
+namespace zuv {
+namespace {
+
+void SetKeyIfAssigned(const Ref<LocalizedText>& label, const char* key) {
+    if (LocalizedText* l = label.Get()) l->SetKey(key);
+}
+
+void PlaySelect() {
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySelectSound();
+}
+
+}  // namespace
+
+void GameResultPanel::Awake() {
+    if (Button* b = playAgainButton.Get())
+        b->onClick.AddListener([self = Ref<GameResultPanel>(this)] {
+            if (GameResultPanel* panel = self.Get()) panel->OnPlayAgainClicked();
+        });
+    if (Button* b = homeButton.Get())
+        b->onClick.AddListener([self = Ref<GameResultPanel>(this)] {
+            if (GameResultPanel* panel = self.Get()) panel->OnHomeClicked();
+        });
+}
+
+void GameResultPanel::ShowResult(bool isWin, bool /*isDraw*/) {
+    gameObject()->SetActive(true);
+    gameObject()->SetAsLastSibling();
+    Transform& t = transform();
+    t.localScale = Vec3{0, 0, 0};
+    DOScale(t, 1.0f, 0.5f).SetEase(Ease::OutBack);
+    SetKeyIfAssigned(playAgainBtnText, "game_play_again");
+    SetKeyIfAssigned(homeBtnText, "game_home");
+    SetKeyIfAssigned(titleText, isWin ? "game_won" : "game_lost");
+    SetKeyIfAssigned(subtitleText, isWin ? "game_won_msg" : "game_lost_msg");
+    const Sprite* picture = isWin ? winSprite : loseSprite;
+    if (Image* image = resultImage.Get(); image && picture) image->sprite = picture;
+    if (isWin)
+        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayTrickWinSound();
+}
+
+void GameResultPanel::OnPlayAgainClicked() {
+    PlaySelect();
+    ScoreManager* tally = ScoreManager::Instance.Get();
+    if (tally && (tally->team1Tokens <= 0 || tally->team2Tokens <= 0)) {
+        tally->ResetGame();
+        LoadTableExit("MainMenu");
+        return;
+    }
+    LoadTableExit("GameScene");
+}
+
+void GameResultPanel::OnHomeClicked() {
+    PlaySelect();
+    if (ScoreManager* tally = ScoreManager::Instance.Get()) tally->ResetGame();
+    LoadTableExit("MainMenu");
+}
+
+}  // namespace zuv

@@ -1,0 +1,48 @@
+#include "Scripts/UI/LastRoundPopup.h"
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/UI/LocalizedText.h"
+#include "Scripts/UI/UIManager.h"
+
+namespace zuv {
+
+void LastRoundPopup::Awake() {
+    if (Button* b = closeButton.Get())
+        b->onClick.AddListener([self = Ref<LastRoundPopup>(this)] {
+            if (LastRoundPopup* popup = self.Get()) popup->gameObject()->SetActive(false);
+        });
+}
+
+void LastRoundPopup::OnEnable() { UpdateUI(); }
+
+void LastRoundPopup::UpdateUI() {
+    const DeckManager* deck = DeckManager::Instance.Get();
+    const UIManager* display = UIManager::Instance.Get();
+    if (Image* trump = trumpImage.Get(); trump && deck && display) {
+        const int suit = static_cast<int>(deck->currentTrumpSuit);
+        if (suit >= 0 && static_cast<size_t>(suit) < display->suitIcons.size()) trump->sprite = display->suitIcons[suit];
+    }
+
+    const GameManager* table = GameManager::Instance.Get();
+    const TrickRecord* record = table && table->lastTrickRecord ? &*table->lastTrickRecord : nullptr;
+    if (LocalizedText* title = titleText.Get())
+        title->SetKey(!record ? "lr_none" : GameManager::IsTeam1Seat(record->winnerIndex) ? "lr_won" : "lr_lost");
+    for (size_t seat = 0; seat < cardSlots.size(); ++seat) {
+        Image* slot = cardSlots[seat].Get();
+        if (!slot) continue;
+        const CardData* card = record ? record->playedCards[seat].get() : nullptr;
+        if (!card) {
+            slot->SetEnabled(false);
+            continue;
+        }
+        slot->sprite = card->cardImage;
+        slot->SetEnabled(true);
+        slot->color.a = 1;
+    }
+}
+
+}  // namespace zuv

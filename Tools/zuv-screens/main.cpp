@@ -1,0 +1,253 @@
+// zuv-screens [--out DIR] [--size WxH] [SHOT...]: opens the table scenes in a hidden window
+// (dummy video driver), plays each to a chosen moment on a fixed clock and saves it as DIR/SHOT.png.
+// Without shot names every shot is taken.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Engine/Core/Input.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/UIQuery.h"
+#include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/CardObject.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/ScoreManager.h"
+#include "Scripts/UI/LocalizationManager.h"
+#include "Scripts/UI/TokenDisplayUI.h"
+#include "Scripts/UI/UIManager.h"
+
+namespace fs = std::filesystem;
+using namespace zuv;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+bool Active(const char* path) {
+    GameObject* g = UI::Find(path);
+    return g && g->activeInHierarchy();
+}
+
+struct Run {
+    World& world;
+    Graphics& gfx;
+    fs::path out;
+    int failures = 0;
+
+    void Step(double seconds) {
+        const long frames = std::lround(seconds / kDt);
+        for (long i = 0; i < frames; ++i) world.Step(kDt);
+    }
+    bool Until(const std::function<bool()>& done, double maxSeconds) {
+        for (double t = 0; t < maxSeconds; t += kDt) {
+            if (done()) return true;
+            world.Step(kDt);
+        }
+        return done();
+    }
+    void Click(const char* path) {
+        if (UI::Click(path)) world.Step(kDt);
+    }
+    bool Save(const std::string& name) {
+        const fs::path file = out / (name + ".png");
+        const bool ok = gfx.SaveScreenshot(file.string());
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.c_str());
+        if (!ok) ++failures;
+        return ok;
+    }
+};
+
+/// Loads a table with a match under way: the tally at 7 and 9 of 10 and `selector` choosing trump.
+void OpenTable(Run& r, const char* scene, int selector, int language = 0) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("TrumpSelectorIndex", selector);
+    PlayerPrefs::SetInt("SelectedLanguage", language);
+    ScoreManager* tally = EnsureTableServiceStandIns(10);
+    if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
+    if (tally) {
+        tally->team1Tokens = 7;
+        tally->team2Tokens = 9;
+    }
+    r.world.LoadSceneNow(scene);
+    r.Step(0.1);
+}
+
+void DealFully(Run& r) {
+    r.Until([] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer >= 8 &&
+                        !DeckManager::Instance->isDealing; },
+            20);
+    r.Step(1.0);
+}
+
+/// Plays the trick's cards of the seats before the human as the bots would, when the table has not yet.
+void PlayBotsUpToHuman(Run& r) {
+    GameManager* table = GameManager::Instance.Get();
+    if (!table) return;
+    for (int guard = 0; guard < 3 && table->currentPlayerIndex != 0; ++guard) {
+        CardObject* pick = nullptr;
+        for (CardObject* c : r.world.FindObjectsOfType<CardObject>())
+            if (c->ownerIndex == table->currentPlayerIndex) pick = c;
+        if (!pick) break;
+        table->OnCardPlayed(pick);
+        r.Step(1.1);
+    }
+    r.Step(0.6);
+}
+
+void RecordSampleTrick(Run& r) {
+    GameManager* table = GameManager::Instance.Get();
+    if (!table) return;
+    TrickRecord record;
+    record.winnerIndex = 3;
+    for (CardObject* c : r.world.FindObjectsOfType<CardObject>())
+        if (c->ownerIndex >= 0 && c->ownerIndex < 4 && !record.playedCards[c->ownerIndex])
+            record.playedCards[c->ownerIndex] = c->myData;
+    table->lastTrickRecord = record;
+}
+
+using Shot = std::function<void(Run&)>;
+
+std::vector<std::pair<std::string, Shot>> Shots() {
+    return {
+        {"table_mid_round",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 2);
+             DealFully(r);
+             PlayBotsUpToHuman(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->UpdateScoreUI(2, 1);
+             r.Save("table_mid_round");
+         }},
+        {"trump_panel",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 0);
+             r.Until([] { return Active("Canvas/TrumpPanel"); }, 10);
+             r.Step(0.5);
+             r.Click("Canvas/TrumpPanel/Board/SuitButton3");
+             r.Step(0.2);
+             r.Save("trump_panel");
+             r.Click("Canvas/TrumpPanel/Board/PlayButton");
+             r.Step(1.2);
+             r.Save("trump_reveal");
+         }},
+        {"last_round",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 1);
+             DealFully(r);
+             RecordSampleTrick(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
+             r.Step(0.6);
+             r.Save("last_round");
+         }},
+        {"round_result",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 1);
+             DealFully(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("roundwon", "roundwon2", nullptr);
+             r.Step(0.6);
+             r.Save("round_result");
+         }},
+        {"game_result",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 1);
+             DealFully(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowGameResult(true, false);
+             r.Step(0.8);
+             r.Save("game_result");
+         }},
+        {"pause_menu",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 1);
+             DealFully(r);
+             Input::KeyDown(KeyCode::Escape);
+             r.Step(kDt);
+             Input::KeyUp(KeyCode::Escape);
+             r.Step(0.6);
+             r.Save("pause_menu");
+             r.Click("Canvas/PauseMenuPanel/PauseBoard/QuitButton");
+             r.Step(0.6);
+             r.Save("confirm_quit");
+         }},
+        {"sinhala_round_result",
+         [](Run& r) {
+             OpenTable(r, "GameScene", 1, 1);
+             DealFully(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("KapothiWon", "KapothiWonMsg", nullptr);
+             r.Step(0.6);
+             r.Save("sinhala_round_result");
+         }},
+        {"practice_table",
+         [](Run& r) {
+             OpenTable(r, "PracticeScene", 1);
+             DealFully(r);
+             r.Save("practice_table");
+         }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::path out = "build/screenshots";
+    int width = 540, height = 960;
+    std::vector<std::string> wanted;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 90 || height < 160) {
+                std::fprintf(stderr, "zuv-screens: --size wants WxH, at least 90x160\n");
+                return 2;
+            }
+        } else if (arg.starts_with("--")) {
+            std::fprintf(stderr, "usage: zuv-screens [--out DIR] [--size WxH] [SHOT...]\n");
+            return 2;
+        } else {
+            wanted.push_back(arg);
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    const fs::path data = fs::temp_directory_path() / ("zuv-screens-" + std::to_string(::getpid()));
+    fs::create_directories(data, ec);
+    PlayerPrefs::Open(data);
+    Random::Seed(7);
+
+    int failures = 0;
+    {
+        World world;
+        Graphics& gfx = world.Service<Graphics>();
+        if (!gfx.Open({"zuv-screens", width, height, false, true})) return 1;
+        gfx.idleRedrawSeconds = 1e9;  // only the saved frames are drawn
+        UIScreen::SetSizeProvider([&gfx] {
+            return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
+        });
+        RegisterAllScenes();
+        Run run{world, gfx, out};
+        for (auto& [name, shot] : Shots()) {
+            if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) continue;
+            shot(run);
+        }
+        failures = run.failures;
+        world.Quit();
+    }
+    PlayerPrefs::Close();
+    fs::remove_all(data, ec);
+    return failures == 0 ? 0 : 1;
+}
