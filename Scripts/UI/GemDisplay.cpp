@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Engine/Core/GameObject.h"
+
 namespace zuv {
 
 void GemDisplay::Awake() { myText = GetComponent<Text>(); }

@@ -1,5 +1,6 @@
 #include "Scripts/UI/ScoreDisplayUI.h"
 
+#include "Engine/Core/GameObject.h"
 #include "Scripts/Core/PlayerStats.h"
 #include "Scripts/UI/NumberFormat.h"
 
