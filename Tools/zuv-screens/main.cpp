@@ -17,12 +17,14 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
+#include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/UIQuery.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/CardObject.h"
+#include "Scripts/Core/ConnectionMonitor.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/ScoreManager.h"
@@ -93,18 +95,11 @@ void DealFully(Run& r) {
     r.Step(1.0);
 }
 
-/// Plays the trick's cards of the seats before the human as the bots would, when the table has not yet.
-void PlayBotsUpToHuman(Run& r) {
-    GameManager* table = GameManager::Instance.Get();
-    if (!table) return;
-    for (int guard = 0; guard < 3 && table->currentPlayerIndex != 0; ++guard) {
-        CardObject* pick = nullptr;
-        for (CardObject* c : r.world.FindObjectsOfType<CardObject>())
-            if (c->ownerIndex == table->currentPlayerIndex) pick = c;
-        if (!pick) break;
-        table->OnCardPlayed(pick);
-        r.Step(1.1);
-    }
+/// Lets the bots play the trick up to the human's turn.
+void RunToHumansTurn(Run& r) {
+    r.Until([] { return GameManager::Instance && GameManager::Instance->currentPlayerIndex == 0 &&
+                        GameManager::Instance->currentTrick.size() >= 2; },
+            10);
     r.Step(0.6);
 }
 
@@ -119,16 +114,61 @@ void RecordSampleTrick(Run& r) {
     table->lastTrickRecord = record;
 }
 
+/// Loads the start-up scene with `language` stored (-1: none), a server version stored by an
+/// earlier run, and the device's reachability ("any" or "none").
+void OpenStartup(Run& r, int language, const std::string& serverVersion = "", const std::string& reachability = "any") {
+    PlayerPrefs::DeleteAll();
+    if (language >= 0) PlayerPrefs::SetInt("SelectedLanguage", language);
+    if (!serverVersion.empty()) PlayerPrefs::SetString("Settings_AndroidVersion", serverVersion);
+    AppConfig config = AppConfig::Current();
+    config.reachability = reachability;
+    AppConfig::SetCurrent(config);
+    if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(std::max(language, 0));
+    if (language < 0) PlayerPrefs::DeleteKey("SelectedLanguage");
+    r.world.LoadSceneNow("Bootstrap");
+    r.Step(0.1);
+}
+
+void StartupShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    shots.push_back({"startup_splash", [](Run& r) {
+                         OpenStartup(r, 0);
+                         r.Save("startup_splash");
+                     }});
+    shots.push_back({"startup_language", [](Run& r) {
+                         OpenStartup(r, -1);
+                         r.Until([] { return Active("Canvas/LanguagePanel"); }, 12);
+                         r.Save("startup_language");
+                     }});
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"startup_update" + suffix, [language, suffix](Run& r) {
+                             OpenStartup(r, language, "9.9.9");
+                             r.Until([] { return Active("Canvas/UpdatePopup"); }, 12);
+                             r.Save("startup_update" + suffix);
+                         }});
+        shots.push_back({"no_internet" + suffix, [language, suffix](Run& r) {
+                             OpenStartup(r, language, "", "none");
+                             r.Until([] { return Active("ConnectionMonitor/NoInternetPanel"); }, 3);
+                             r.Step(0.5);
+                             r.Save("no_internet" + suffix);
+                             AppConfig config = AppConfig::Current();
+                             config.reachability = "any";
+                             AppConfig::SetCurrent(config);
+                             if (ConnectionMonitor* monitor = ConnectionMonitor::Instance.Get()) monitor->HideNoInternet();
+                             r.Step(0.4);
+                         }});
+    }
+}
+
 using Shot = std::function<void(Run&)>;
 
 std::vector<std::pair<std::string, Shot>> Shots() {
-    return {
+    std::vector<std::pair<std::string, Shot>> shots = {
         {"table_mid_round",
          [](Run& r) {
              OpenTable(r, "GameScene", 2);
              DealFully(r);
-             PlayBotsUpToHuman(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->UpdateScoreUI(2, 1);
+             RunToHumansTurn(r);
              r.Save("table_mid_round");
          }},
         {"trump_panel",
@@ -196,6 +236,8 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Save("practice_table");
          }},
     };
+    StartupShots(shots);
+    return shots;
 }
 
 }  // namespace
