@@ -21,8 +21,8 @@ NoInternetPanelParts BuildNoInternetPanel(GameObject* canvas) {
     parts.board = board->gameObject();
     KeyLabel("Title", parts.board, {{0.5f, 1}, {0, -230}, {1450, 170}}, "sys_no_net_title", 110, kInk);
     KeyLabel("Message", parts.board, {{0.5f, 0.5f}, {0, -40}, {1400, 330}}, "sys_no_net_msg", 72, kInk);
-    parts.reconnectButton = TextButton("ReconnectButton", parts.board, {{0.5f, 0}, {0, 230}, {820, 230}},
-                                       "ui/button_primary", "sys_no_net_retry", 84);
+    parts.reconnectButton = TextButton("ReconnectButton", parts.board, {{0.5f, 0}, {0, 230}, {1080, 230}},
+                                       "ui/button_primary", "sys_no_net_retry", 76);
     parts.panel->SetActive(false);
     return parts;
 }

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The client in a real X window under Xvfb, from a fresh data folder: the splash with the
+# settings fetch from a real zuv-api on 127.0.0.1, the language choice, the practice trick,
+# the registration against that zuv-api, and the main menu. Clicks go through xdotool at
+# the window positions zuv-e2e-points computes; each step waits for its line in the
+# client's log; screenshots land in the output folder.
+#   startup-e2e.sh BIN_DIR OUT_DIR        (exit 77: skipped)
+set -uo pipefail
+
+bin=${1:?bin dir}
+out=${2:?output dir}
+
+if [[ ${1:-} != --inside ]]; then
+  for tool in xvfb-run Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIPPED: $tool is not installed (the real-window test needs xvfb, xauth, xdotool and imagemagick)"
+      exit 77
+    fi
+  done
+  for b in zuv zuv-api zuv-e2e-points; do
+    if [[ ! -x $bin/$b ]]; then
+      echo "SKIPPED: $bin/$b is not built"
+      exit 77
+    fi
+  done
+fi
+
+if [[ ${1:-} == --inside ]]; then
+  shift
+  bin=$1 out=$2 config=$3
+  data="$out/data"
+  log="$data/client.log"
+  shots=0
+
+  fail() {
+    echo "FAILED: $*" >&2
+    import -window root "$out/failure.png" 2>/dev/null || true
+    echo "--- last lines of $log ---" >&2
+    tail -n 30 "$log" >&2 2>/dev/null || true
+    exit 1
+  }
+  shot() {
+    shots=$((shots + 1))
+    import -window root "$out/$(printf %02d "$shots")-$1.png" 2>/dev/null || echo "warning: screenshot $1 failed" >&2
+  }
+  # Waits (up to $2 seconds) for a fixed text in a file.
+  wait_for() {
+    local text=$1 limit=$2 file=${3:-$log}
+    local deadline=$((SECONDS + limit))
+    until grep -qF -- "$text" "$file" 2>/dev/null; do
+      ((SECONDS < deadline)) || fail "no \"$text\" in $(basename "$file") within ${limit}s"
+      sleep 0.1
+    done
+  }
+  point() { awk -v n="$1" '$1 == n { print $2, $3 }' "$out/points.txt"; }
+  click() {
+    local p
+    p=$(point "$1")
+    [[ -n $p ]] || fail "no point named $1"
+    read -r px py <<<"$p"
+    xdotool mousemove --sync $((wx + px)) $((wy + py)) click 1
+  }
+
+  SDL_AUDIODRIVER=dummy "$bin/zuv" --config "$config" --data-dir "$data" >"$out/client.out" 2>&1 &
+  client=$!
+  trap 'kill $client 2>/dev/null; wait $client 2>/dev/null' EXIT
+
+  wid=""
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --name '^zuv$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+    kill -0 $client 2>/dev/null || fail "the client exited before opening its window"
+    sleep 0.1
+  done
+  [[ -n $wid ]] || fail "the client's window never appeared"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  wx=$X wy=$Y
+  echo "window $wid at $wx,$wy size ${WIDTH}x$HEIGHT"
+
+  wait_for "[Push]" 10  # the start-up scene's first frame
+  sleep 0.5
+  shot splash
+  wait_for "[Bootstrap] Settings Saved. Server Version: " 10
+  sleep 0.3  # the language panel shows in the frame after the line
+  shot language
+  click english
+
+  wait_for "First Deal Complete. Starting Trump Selection Phase." 15
+  sleep 0.8  # the trump panel pops in
+  shot trump
+  click suit
+  sleep 0.2
+  click trump_play
+
+  wait_for "Full hand dealt." 10
+  sleep 1.2  # the hand re-lays before it may play
+  shot hand
+  click card
+  sleep 0.3
+  click card
+  wait_for "Card Played: " 5
+
+  wait_for "Practice Finished. Opening Registration." 20
+  sleep 1.8  # the form opens 1 s later and scales in
+  shot registration
+  click name
+  xdotool type --delay 40 "E2E Player"
+  click phone
+  xdotool type --delay 40 "0771234567"
+  shot details
+  click register
+
+  wait_for "Token Received" 10
+  wait_for "home_screen_shown" 15 "$data/analytics.jsonl"
+  sleep 1.2  # the overlay fades out
+  shot main-menu
+  grep -q '"IsRegisteredUser": *1' "$data/prefs.json" || fail "the registration was not stored"
+  echo "PASSED: fresh start to the main menu in ${SECONDS}s"
+  exit 0
+fi
+
+rm -rf "$out"
+mkdir -p "$out/data"
+chmod 700 "$out/data"
+
+if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin/zuv-e2e-points" >"$out/points.txt"; then
+  echo "FAILED: the click points could not be computed" >&2
+  exit 1
+fi
+
+api_pid=""
+cleanup() { [[ -n $api_pid ]] && kill "$api_pid" 2>/dev/null; wait 2>/dev/null; }
+trap cleanup EXIT
+fifo="$out/api.fifo"
+mkfifo "$fifo"
+exec 3<>"$fifo"  # held open for the server's whole run, so its later output never breaks the pipe
+"$bin/zuv-api" --port 0 --db "$out/api.sqlite" >"$fifo" 2>"$out/zuv-api.log" &
+api_pid=$!
+line=""
+if ! read -r -t 10 line <&3 || [[ $line != listening\ on\ * ]]; then
+  echo "FAILED: zuv-api did not start (see $out/zuv-api.log)" >&2
+  exit 1
+fi
+api=${line#listening on }
+
+config="$out/config.json"
+cat >"$config" <<JSON
+{
+  "game_api_base": "http://$api",
+  "settings_api_base": "http://$api/api/",
+  "settings_api_token": "local-settings-token",
+  "probe_url": "http://$api/ping",
+  "session_server": "127.0.0.1:9",
+  "push_app_id": "local-push-app",
+  "reachability": "any"
+}
+JSON
+
+timeout 75 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" --inside "$bin" "$out" "$config"
