@@ -8,12 +8,14 @@
 #include <system_error>
 
 #include "Apps/zuv/SdlInputPump.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/UI/Canvas.h"
+#include "Scenes/Launcher.h"
 #include "Scenes/SceneCatalog.h"
 #include "Session/Client/SessionRunner.h"
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return 1;
     }
+    AudioDevice::Open();
 
     int status = 0;
     {
@@ -64,12 +67,10 @@ int main(int argc, char** argv) {
         });
 
         RegisterAllScenes();
-        const char* first = FirstSceneName();
-        if (!first) {
+        if (!OpenFirstScene(world)) {
             std::fprintf(stderr, "zuv: the game's scenes are not built yet; nothing to show.\n");
             status = 2;
         } else {
-            world.LoadSceneNow(first);
             SdlInputPump pump;
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
             world.Quit();
         }
     }
+    AudioDevice::Close();
     Application::Shutdown();
     SDL_Quit();
     return status;
