@@ -1,0 +1,85 @@
+#pragma once
+// Random matchmaking on the "Matchmaking" scene: the player picks the opponents' provinces,
+// joins the session lobby, takes the first open session with room or starts a new one, and
+// waits while arriving players lock the opponent slots; with four in, the master client counts
+// down 3, 2, 1 and loads the match for every peer.
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/GameObject.h"
+#include "Session/Client/SessionRunner.h"
+
+namespace zuv {
+
+class LobbyPlayer;
+class LobbySlot;
+class PlayerLobbySlot;
+class ProvinceLibrary;
+class Sprite;
+class Text;
+
+class MatchmakingLobbyManager : public Behaviour, public SessionCallbacks {
+public:
+    static inline Ref<MatchmakingLobbyManager> Instance;
+
+    std::string gameSceneName = "GameScene";
+    /// Optional: the province list.
+    const ProvinceLibrary* provinceDB = nullptr;
+    std::vector<const Sprite*> avatarLibrary;
+    Ref<GameObject> findPlayersBtn;
+    /// Optional.
+    Ref<GameObject> backBtn;
+    Ref<Text> statusText;
+    /// Optional.
+    Ref<PlayerLobbySlot> localPlayerSlot;
+    std::vector<Ref<LobbySlot>> remoteSlots;
+    Template runnerTemplate;
+    Template lobbyPlayerTemplate;
+    Ref<SessionRunner> _localRunner;
+    std::vector<Ref<LobbyPlayer>> _connectedPlayers;
+    bool _isGameStarting = false;
+    bool _hasAttemptedJoin = false;
+    bool _isSearching = false;
+    bool _isGameLoading = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // The buttons of the scene.
+    void OnFindPlayersClicked();
+    void OnBackClicked();
+
+    void SetupLocalSlotVisuals();
+    Task StartConnectionSequence();
+    Task JoinGame(std::string sessionName);
+
+    // The session's players, kept by their lobby players' spawned and despawned steps.
+    void AddPlayer(LobbyPlayer* player);
+    void RemovePlayer(LobbyPlayer* player);
+    void UpdateSlotUI();
+    void CheckAutoStart();
+    Task AutoStartRoutine();
+
+    /// The index of the first province named `name` ignoring letter case; -1 without a
+    /// province list, for an empty name or when none matches.
+    int ProvinceIndexOf(const std::string& name) const;
+    /// Six upper-case hexadecimal digits from a new random identifier.
+    static std::string NewSessionName();
+
+    // Session callbacks.
+    void OnSessionListUpdated(session::SessionClient& client, const std::vector<SessionInfo>& sessions) override;
+    void OnPlayerJoined(session::SessionClient& client, PlayerRef player) override;
+    void OnPlayerLeft(session::SessionClient& client, PlayerRef player) override;
+    void OnShutdown(session::SessionClient& client, ShutdownReason reason) override;
+    void OnSceneLoadStart(session::SessionClient& client) override;
+
+private:
+    void SetStatus(const std::string& text);
+    uint32_t listSubscription_ = 0;
+};
+
+}  // namespace zuv
