@@ -155,7 +155,7 @@ void StartupShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>
                              config.reachability = "any";
                              AppConfig::SetCurrent(config);
                              if (ConnectionMonitor* monitor = ConnectionMonitor::Instance.Get()) monitor->HideNoInternet();
-                             r.Step(0.4);
+                             r.Step(4.0);  // start-up routes on behind the loading overlay; let it finish
                          }});
     }
 }
