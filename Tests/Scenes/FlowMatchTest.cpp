@@ -7,7 +7,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/CanvasGroup.h"
 #include "Scripts/Core/LeaderboardAPI.h"
+#include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/GameResultPanel.h"
 #include "Scripts/UI/RoundResultPopup.h"
@@ -171,6 +173,9 @@ TEST_P(FlowMatch, WholeMatchFromTheDealToTheResult) {
         EXPECT_FALSE(r.resultAt);
     }
     EXPECT_EQ(seen.rounds.front().selector, 0) << "no stored selector: the human chooses first";
+    ASSERT_TRUE(SceneLoader::Instance);
+    EXPECT_FALSE(SceneLoader::Instance->loadingCanvasGroup->blocksRaycasts) << "each reload's overlay hid again";
+    EXPECT_FLOAT_EQ(SceneLoader::Instance->loadingCanvasGroup->alpha, 0);
 
     const RoundSeen& last = seen.rounds.back();
     ASSERT_TRUE(last.endedAt && last.resultAt);
