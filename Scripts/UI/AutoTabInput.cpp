@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/UI/InputField.h"
 
 namespace zuv {

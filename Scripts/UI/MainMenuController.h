@@ -4,6 +4,7 @@
 // online play through the province choice, the friends' room, and the settings, leaderboard,
 // wallet and shop panels), the one-shot requests of other scenes to reopen the settings or
 // open the shop, and the back key: it closes the open panel, else two presses within 2 s quit.
+#include <limits>
 #include <string>
 
 #include "Engine/Core/Component.h"
@@ -38,8 +39,9 @@ public:
     Ref<Button> walletButton;
     Ref<Button> shopButton;
     Ref<Text> usernameText;
-    /// Game-clock time of the last back press that showed the exit hint.
-    double lastBackPressTime = 0;
+    /// Game-clock time of the last back press that showed the exit hint; none yet at first, so
+    /// the first press only warns even when the game clock is below the window.
+    double lastBackPressTime = -std::numeric_limits<double>::infinity();
 
     static constexpr float BACK_PRESS_THRESHOLD = 2.0f;
     static constexpr int PLAY_TOKENS = 10;

@@ -21,20 +21,21 @@ void ToastManager::ShowToast(const std::string& message) {
     panel->SetActive(true);
     panel->SetAsLastSibling();
     sequence_.Kill(false);
-    sequence_ = DOTween::MakeSequence();
+    Sequence sequence = DOTween::MakeSequence();
     if (CanvasGroup* group = canvasGroup.Get()) {
         group->alpha = 0;
-        sequence_.Append(DOFade(*group, 1, FADE_SECONDS));
-        sequence_.AppendInterval(HOLD_SECONDS);
-        sequence_.Append(DOFade(*group, 0, FADE_SECONDS));
+        sequence.Append(DOFade(*group, 1, FADE_SECONDS));
+        sequence.AppendInterval(HOLD_SECONDS);
+        sequence.Append(DOFade(*group, 0, FADE_SECONDS));
     } else {
-        sequence_.AppendInterval(FADE_SECONDS + HOLD_SECONDS + FADE_SECONDS);
+        sequence.AppendInterval(FADE_SECONDS + HOLD_SECONDS + FADE_SECONDS);
     }
-    sequence_.SetTarget(panel);
+    sequence.SetTarget(panel);
     Ref<GameObject> shown(panel);
-    sequence_.OnComplete([shown] {
+    sequence.OnComplete([shown] {
         if (GameObject* g = shown.Get()) g->SetActive(false);
     });
+    sequence_ = sequence;
 }
 
 }  // namespace zuv

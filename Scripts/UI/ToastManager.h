@@ -31,7 +31,7 @@ public:
     void ShowToast(const std::string& message);
 
 private:
-    Sequence sequence_;
+    Tween sequence_;
 };
 
 }  // namespace zuv

@@ -1,0 +1,53 @@
+#include "Scenes/Prefabs/QuickPlayPanel.h"
+
+#include "Engine/Core/World.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/UI/LocalizedText.h"
+#include "Scripts/UI/QuickPlayController.h"
+
+namespace zuv {
+
+using namespace table;
+
+namespace {
+
+/// A square count button with a large sign on it.
+Button* SignButton(const char* name, GameObject* board, float x, const char* sign) {
+    Button* button = MakeButton(name, board, {{0.5f, 0.5f}, {x, 40}, {170, 170}}, "ui/button_secondary");
+    Label("Sign", button->gameObject(), {{0.5f, 0.5f}, {0, 6}, {170, 170}}, sign, 96);
+    return button;
+}
+
+}  // namespace
+
+QuickPlayController* BuildQuickPlayPanel(GameObject* canvas) {
+    World::Current().BeginBuild();
+    GameObject* root = FullBox("QuickPlayPanel", canvas);
+    Dim(root, 0.65f);
+    GameObject* board = Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {900, 1040}}, "ui/panel_light")->gameObject();
+    KeyLabel("Title", board, {{0.5f, 0.5f}, {0, 410}, {640, 120}}, "qp_title", 76, kInk);
+    Button* close = MakeButton("CloseButton", board, {{0.5f, 0.5f}, {370, 420}, {110, 110}}, "ui/button_danger");
+    Label("Label", close->gameObject(), {{0.5f, 0.5f}, {0, 2}, {110, 110}}, "X", 56);
+    KeyLabel("Select", board, {{0.5f, 0.5f}, {0, 260}, {780, 90}}, "qp_select", 50, kInk);
+
+    auto* controller = root->AddComponent<QuickPlayController>();
+    controller->minusBtn = SignButton("MinusButton", board, -280, "-");
+    controller->plusBtn = SignButton("PlusButton", board, 280, "+");
+    Image* well = Panel("CountWell", board, {{0.5f, 0.5f}, {0, 40}, {260, 200}}, "ui/panel_dark");
+    well->raycastTarget = false;
+    Picture("Token", board, {{0.5f, 0.5f}, {-80, 40}, {80, 80}}, Art("icons/token"))->raycastTarget = false;
+    controller->tokenCountText = Label("Count", board, {{0.5f, 0.5f}, {40, 40}, {160, 180}}, "2", 110, kGold);
+
+    Text* info = KeyLabel("Info", board, {{0.5f, 0.5f}, {0, -160}, {780, 150}}, "qp_info", 40, kInk)->textComp.Get();
+    info->horizontalOverflow = HorizontalWrapMode::Wrap;
+    controller->playBtn = TextButton("PlayButton", board, {{0.5f, 0.5f}, {0, -370}, {560, 160}}, "ui/button_primary",
+                                     "menu_play", 58);
+    controller->closeBtn = close;
+    root->SetActive(false);
+    World::Current().EndBuild();
+    return controller;
+}
+
+}  // namespace zuv
