@@ -7,9 +7,11 @@ namespace zuv {
 
 // Each scene file defines one of these; the list grows with the game.
 void RegisterBootstrapScene();
+void RegisterMainMenuScene();
 
 void RegisterAllScenes() {
     RegisterBootstrapScene();
+    RegisterMainMenuScene();
     RegisterGameScene();
     RegisterPracticeScene();
 }

@@ -160,6 +160,18 @@ void StartupShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>
     }
 }
 
+/// Opens the main menu for a registered player in `language` and waits for its buttons to come in.
+void OpenMainMenu(Run& r, int language) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("SelectedLanguage", language);
+    PlayerPrefs::SetString("Username", "Nimal");
+    PlayerPrefs::SetInt("PlayerGems", 1250);
+    PlayerPrefs::SetInt("UserTotalScore", 4820);
+    r.world.LoadSceneNow("MainMenu");
+    if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
+    r.Step(1.2);
+}
+
 using Shot = std::function<void(Run&)>;
 
 std::vector<std::pair<std::string, Shot>> Shots() {
@@ -228,6 +240,38 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("KapothiWon", "KapothiWonMsg", nullptr);
              r.Step(0.6);
              r.Save("sinhala_round_result");
+         }},
+        {"main_menu",
+         [](Run& r) {
+             OpenMainMenu(r, 0);
+             r.Save("main_menu");
+             r.Click("Canvas/QuickPlayButton");
+             r.Step(0.8);
+             r.Save("quick_play");
+             Input::KeyDown(KeyCode::Escape);
+             r.Step(kDt);
+             Input::KeyUp(KeyCode::Escape);
+             r.Step(0.2);
+             Input::KeyDown(KeyCode::Escape);
+             r.Step(kDt);
+             Input::KeyUp(KeyCode::Escape);
+             r.Step(0.5);
+             r.Save("main_menu_toast");
+         }},
+        {"main_menu_sinhala",
+         [](Run& r) {
+             OpenMainMenu(r, 1);
+             r.Save("main_menu_sinhala");
+             r.Click("Canvas/QuickPlayButton");
+             r.Step(0.8);
+             r.Save("quick_play_sinhala");
+         }},
+        {"leaderboard_backdrop",
+         [](Run& r) {
+             OpenMainMenu(r, 0);
+             r.Click("Canvas/LeaderboardButton");
+             r.Step(1.0);
+             r.Save("leaderboard_backdrop");
          }},
         {"practice_table",
          [](Run& r) {
