@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kListWidth = 860;
 constexpr float kRowSpacing = 12;
-constexpr Color kHighlight{1.0f, 0.83f, 0.3f, 0.28f};
+constexpr Color kHighlight{1.0f, 0.8f, 0.25f, 0.45f};
 
 void BuildRow(GameObject& row) {
     auto* rt = RectTransform::Of(&row);
@@ -26,8 +26,11 @@ void BuildRow(GameObject& row) {
     face->sprite = table::Art("ui/panel_light");
     face->type = Image::Type::Sliced;
 
+    // Top-three rows glow gold over the row's own shape.
     GameObject* glow = table::FullBox("Highlight", &row);
     auto* glowImage = glow->AddComponent<Image>();
+    glowImage->sprite = face->sprite;
+    glowImage->type = Image::Type::Sliced;
     glowImage->color = kHighlight;
     glowImage->raycastTarget = false;
 
@@ -60,13 +63,13 @@ GameObject* BuildLeaderboardPanel(GameObject* canvas) {
     GameObject* root = table::FullBox("LeaderboardPanel", canvas);
     table::Dim(root, 0.6f);
 
-    GameObject* board = table::Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {960, 1500}}, "ui/panel_dark")->gameObject();
-    table::KeyLabel("Title", board, {{0.5f, 0.5f}, {0, 655}, {700, 110}}, "menu_lb", 72, table::kGold);
-    Button* close = table::MakeButton("CloseButton", board, {{0.5f, 0.5f}, {400, 655}, {110, 110}}, "ui/button_danger");
+    GameObject* board = table::Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {960, 1340}}, "ui/panel_dark")->gameObject();
+    table::KeyLabel("Title", board, {{0.5f, 0.5f}, {0, 575}, {700, 110}}, "menu_lb", 72, table::kGold);
+    Button* close = table::MakeButton("CloseButton", board, {{0.5f, 0.5f}, {400, 575}, {110, 110}}, "ui/button_danger");
     table::Label("Label", close->gameObject(), {{0.5f, 0.5f}, {0, 2}, {110, 110}}, "X", 56);
     close->onClick.AddListener([root] { root->SetActive(false); });
 
-    const float headY = 545;
+    const float headY = 465;
     table::Label("RankHead", board, {{0.5f, 0.5f}, {-350, headY}, {140, 60}}, "#", 36, table::kCream);
     table::Label("NameHead", board, {{0.5f, 0.5f}, {-40, headY}, {480, 60}}, "Player", 36, table::kCream,
                  TextAnchor::MiddleLeft);
@@ -74,7 +77,7 @@ GameObject* BuildLeaderboardPanel(GameObject* canvas) {
                  TextAnchor::MiddleRight);
 
     const float viewportHeight = static_cast<float>(LEADERBOARD_ROW_HEIGHT * LEADERBOARD_VISIBLE_ROWS);
-    GameObject* viewport = table::Box("Viewport", board, {{0.5f, 0.5f}, {0, 505 - viewportHeight / 2}, {kListWidth + 20, viewportHeight}});
+    GameObject* viewport = table::Box("Viewport", board, {{0.5f, 0.5f}, {0, 425 - viewportHeight / 2}, {kListWidth + 20, viewportHeight}});
     viewport->AddComponent<RectMask2D>();
     viewport->AddComponent<Image>()->color = Color{0, 0, 0, 0};  // takes drags between and below the rows
 

@@ -54,7 +54,8 @@ GameObject* BuildRegistrationForm(GameObject* canvas) {
 
     GameObject* overlay = table::FullBox("LoadingOverlay", root);
     table::Dim(overlay, 0.55f);
-    table::Label("Message", overlay, {{0.5f, 0.5f}, {0, 0}, {900, 120}}, "Please wait...", 56, table::kCream);
+    GameObject* note = table::Panel("Note", overlay, {{0.5f, 0.5f}, {0, 60}, {560, 160}}, "ui/toast_panel")->gameObject();
+    table::Label("Message", note, {{0.5f, 0.5f}, {0, 0}, {520, 120}}, "Please wait...", 52, table::kCream);
 
     auto* form = root->AddComponent<RegistrationController>();
     form->detailsPanel = panel;

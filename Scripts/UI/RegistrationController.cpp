@@ -68,9 +68,9 @@ void RegistrationController::Update() {
 }
 
 void RegistrationController::OpenRegistration() {
+    gameObject()->SetAsLastSibling();  // the form over the rest of its canvas, its busy overlay over the board
     if (GameObject* panel = detailsPanel.Get()) {
         panel->SetActive(true);
-        panel->SetAsLastSibling();
         panelShake_.Kill(true);
         DOTween::Kill(panel);
         panel->transform().localScale = {0, 0, 0};

@@ -235,6 +235,7 @@ TEST_F(RegistrationTest, WhileBusyTheFormIsInertAndTheBackKeyIgnoredUntilTheAnsw
     Fill("Kasun", "0771234567");
     ASSERT_TRUE(w.Click(kSubmit));  // no answer queued: it waits for the time-out
     EXPECT_TRUE(w.Active(kOverlay));
+    EXPECT_GT(w.Find(kOverlay)->GetSiblingIndex(), w.Find(kPanel)->GetSiblingIndex()) << "drawn over the board";
     EXPECT_FALSE(form->submitButton->interactable);
     EXPECT_FALSE(name->interactable);
     EXPECT_FALSE(phone->interactable);
