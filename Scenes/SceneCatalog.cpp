@@ -7,10 +7,12 @@ namespace zuv {
 
 // Each scene file defines one of these; the list grows with the game.
 void RegisterBootstrapScene();
+void RegisterProvinceSelectScene();
 void RegisterMainMenuScene();
 
 void RegisterAllScenes() {
     RegisterBootstrapScene();
+    RegisterProvinceSelectScene();
     RegisterMainMenuScene();
     RegisterGameScene();
     RegisterPracticeScene();

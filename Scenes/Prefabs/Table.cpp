@@ -17,6 +17,8 @@
 #include "Engine/UI/LayoutGroup.h"
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/RectTransform.h"
+#include "Scenes/Prefabs/SettingsPanel.h"
+#include "Scenes/Prefabs/Skins.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
@@ -359,10 +361,12 @@ GameObject* BuildTable(const TableOptions& options) {
         BuildRoundResultPopup(canvasObject, ui);
         BuildGameResultPanel(canvasObject, ui);
         menu->gameCanvas = canvas;
+        menu->settingsPanelTemplate = SettingsPanelTemplate();
         BuildMenu(canvasObject, menu);
     }
 
     BuildDeck(trumpPanel, reveal);
+    BuildSkinLoader();
     GameObject::Create("GameManager")->AddComponent<GameManager>()->isPracticeMode = options.practice;
     return canvasObject;
 }
