@@ -1,0 +1,85 @@
+// "Matchmaking": the screen before an online-looking match. With the config's
+// `matchmaking_screen` "offline" it carries the offline staged search; the random
+// matchmaking screen for "online" is not built yet, so the offline search stands in.
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Platform/AppConfig.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
+#include "Scenes/Prefabs/LobbySlot.h"
+#include "Scenes/Prefabs/ProvinceList.h"
+#include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/UI/LobbySlot.h"
+#include "Scripts/UI/MultiplayerLobbyController.h"
+#include "Scripts/UI/PlayerLobbySlot.h"
+
+namespace zuv {
+
+using namespace table;
+
+namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kSlotSize{440, 480};
+constexpr int kAvatars = 8;
+
+const std::vector<std::string>& StagedNames() {
+    static const std::vector<std::string> names = {"Kasun", "Nimal", "Dilani", "Ruwan", "Chamari", "Tharindu",
+                                                   "Ishara", "Saman", "Nadeesha", "Lahiru", "Sanduni", "Pradeep"};
+    return names;
+}
+
+/// The offline staged search: both teams' slots, Find Players, the status line, back and sound.
+void BuildOfflineSearch(GameObject* canvas) {
+    GameObject* screen = FullBox("OfflineSearch", canvas);
+    screen->AddComponent<Image>()->sprite = Art("boards/board_green");
+    Dim(screen, 0.35f)->raycastTarget = false;
+
+    auto* search = screen->AddComponent<MultiplayerLobbyController>();
+    search->provinceDB = ProvinceDB();
+    for (int i = 0; i < kAvatars; ++i) search->avatarLibrary.push_back(Art("avatars/avatar_" + std::to_string(i)));
+    search->nameLibrary = StagedNames();
+    search->soundOnSprite = Art("icon_sound_on");
+    search->soundOffSprite = Art("icon_sound_off");
+
+    search->backBtn = IconButton("BackButton", screen, {{0, 1}, {100, -100}, {120, 120}}, "ui/button_secondary", "icon_back");
+    Button* mute = IconButton("MuteButton", screen, {{1, 1}, {-100, -100}, {120, 120}}, "ui/button_secondary", "icon_sound_on");
+    search->muteBtn = mute;
+    search->soundIcon = mute->gameObject()->Find("Icon")->GetComponent<Image>();
+
+    KeyLabel("Title", screen, {{0.5f, 1}, {0, -100}, {700, 110}}, "mp_mmtitle", 72, kGold);
+    KeyLabel("Info", screen, {{0.5f, 1}, {0, -215}, {960, 90}}, "mp_mminfo", 38, kCream);
+
+    KeyLabel("TeamA", screen, {kCentre, {0, 600}, {600, 70}}, "mp_mmteamA", 48, kGold);
+    search->localPlayerSlot = BuildPlayerLobbySlot(screen, "PlayerSlot", {kCentre, {-245, 325}, kSlotSize});
+    LobbySlot* partner = BuildLobbySlot(screen, "Slot1", {kCentre, {245, 325}, kSlotSize});
+    KeyLabel("TeamB", screen, {kCentre, {0, 20}, {600, 70}}, "mp_mmteamB", 48, kGold);
+    LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
+    LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
+    search->aiSlots = {partner, left, right};
+
+    search->findPlayersBtn =
+        TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);
+    search->statusText = Label("Status", screen, {kCentre, {0, -790}, {960, 70}}, "", 40, kCream);
+}
+
+void BuildMatchmaking() {
+    BuildTableServices();
+    GameObject* canvas = GameObject::Create("Canvas");
+    RectTransform::Of(canvas);
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    if (AppConfig::Current().matchmaking_screen != "offline")
+        Log::Info("[Matchmaking] The random matchmaking screen is not built yet; the offline search stands in.");
+    BuildOfflineSearch(canvas);
+}
+
+}  // namespace
+
+void RegisterMatchmakingScene() { SceneRegistry::Register("Matchmaking", BuildMatchmaking); }
+
+}  // namespace zuv

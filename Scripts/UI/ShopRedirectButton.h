@@ -1,0 +1,24 @@
+#pragma once
+// A shop button for any scene: in the main menu it opens the shop panel there; elsewhere it
+// leaves a one-shot flag ("OpenShopOnLoad") and loads the main menu, which opens the shop.
+#include <string>
+
+#include "Engine/Core/Component.h"
+
+namespace zuv {
+
+class Button;
+
+class ShopRedirectButton : public Behaviour {
+public:
+    static constexpr const char* PREF_OPEN_SHOP = "OpenShopOnLoad";
+
+    std::string mainMenuSceneName = "MainMenu";
+    /// The button on this object, looked up before the first frame.
+    Ref<Button> myButton;
+
+    void Start() override;
+    void OnClicked();
+};
+
+}  // namespace zuv
