@@ -152,6 +152,8 @@ Task FriendsLobbyManager::StartSession(std::string code, bool allowCreate) {
     if (result.ok) {
         ShowLobbyPanel(code);
         _isLobbyHost = allowCreate;
+        // The players who arrived while the start was completing found the room still hidden.
+        UpdateLobbyUI();
         co_return;
     }
     if (statusText && result.reason == ShutdownReason::GameNotFound) {
