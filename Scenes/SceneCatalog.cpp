@@ -7,11 +7,13 @@ namespace zuv {
 
 // Each scene file defines one of these; the list grows with the game.
 void RegisterBootstrapScene();
+void RegisterLobbyScene();
 void RegisterProvinceSelectScene();
 void RegisterMainMenuScene();
 
 void RegisterAllScenes() {
     RegisterBootstrapScene();
+    RegisterLobbyScene();
     RegisterProvinceSelectScene();
     RegisterMainMenuScene();
     RegisterGameScene();
