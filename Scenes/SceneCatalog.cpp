@@ -7,17 +7,19 @@ namespace zuv {
 
 // Each scene file defines one of these; the list grows with the game.
 void RegisterBootstrapScene();
-void RegisterLobbyScene();
 void RegisterProvinceSelectScene();
 void RegisterMainMenuScene();
+void RegisterLobbyScene();
+void RegisterMatchmakingScene();
 
 void RegisterAllScenes() {
     RegisterBootstrapScene();
-    RegisterLobbyScene();
     RegisterProvinceSelectScene();
     RegisterMainMenuScene();
+    RegisterLobbyScene();
     RegisterGameScene();
     RegisterPracticeScene();
+    RegisterMatchmakingScene();
 }
 
 const char* FirstSceneName() {
