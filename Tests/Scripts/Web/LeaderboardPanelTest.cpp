@@ -3,7 +3,7 @@
 // range, the staggered scale-in, and drag scrolling with its stops, half-speed pull and glide.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,10 +170,15 @@ TEST_F(LeaderboardPanelTest, GeneratedRowsAreSortedAndScaleInOneAfterAnother) {
     ASSERT_EQ(Content()->childCount(), 20u);
     EXPECT_EQ(board->minY, 0.0f);
     EXPECT_EQ(board->maxY, 1680.0f);
-    const std::regex name("(Kamal|Nimal|Sunil|Perera|Silva|Bandara|John|Sarah|Mike|Bot_01) [1-9][0-9]");
+    const std::vector<std::string> pool = {"Kamal", "Nimal", "Sunil", "Perera", "Silva", "Bandara", "John", "Sarah", "Mike", "Bot_01"};
     int previous = 1 << 30;
     for (size_t i = 0; i < 20; ++i) {
-        EXPECT_TRUE(std::regex_match(RowUI(i)->nameText->text, name)) << RowUI(i)->nameText->text;
+        const std::string shown = RowUI(i)->nameText->text;
+        const size_t blank = shown.find(' ');
+        ASSERT_NE(blank, std::string::npos) << shown;
+        EXPECT_NE(std::find(pool.begin(), pool.end(), shown.substr(0, blank)), pool.end()) << shown;
+        const int suffix = std::stoi(shown.substr(blank + 1));
+        EXPECT_TRUE(suffix >= 10 && suffix <= 98 && shown.size() == blank + 3) << shown;
         std::string digits = RowUI(i)->scoreText->text;
         std::erase(digits, ',');
         const int score = std::stoi(digits);
