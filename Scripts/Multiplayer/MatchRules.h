@@ -1,0 +1,141 @@
+#pragma once
+// The networked match's rules as plain values: seating from the lobby players' flags, the
+// shared deck's deal positions, the visual position of a seat, the token rule with the online
+// selector, and the authority's record of a round (who holds which card, what was played, the
+// one trump confirmation and the distinct seat reports) that decides what a peer may do.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Scripts/Core/Card.h"
+
+namespace zuv {
+
+/// The phase of the match, as the networked `CurrentState` word holds it.
+enum class GameState : int { Waiting = 0, Dealing = 1, TrumpSelection = 2, Playing = 3, RoundOver = 4 };
+
+namespace match {
+
+inline constexpr int SEATS = 4;
+inline constexpr int DECK_SIZE = 32;
+inline constexpr int STARTING_TOKENS = 10;
+inline constexpr int WIN_POINTS = 50;
+
+// Seats and teams: team 1 is seats 0 and 2; a peer without a seat (-1) counts as team 2.
+constexpr bool IsSeat(int seat) { return seat >= 0 && seat < SEATS; }
+constexpr bool IsTeam1(int seat) { return seat == 0 || seat == 2; }
+constexpr bool IsCardIndex(int index) { return index >= 0 && index < DECK_SIZE; }
+/// The seat that plays after `seat`: play goes 0, 3, 2, 1.
+constexpr int NextSeat(int seat) { return (seat + 3) % SEATS; }
+/// The next round's trump selector.
+constexpr int NextSelector(int selector) { return (selector + 3) % SEATS; }
+/// Where a seat shows on a peer: its own seat at the bottom (0); a peer without a seat shows seat numbers.
+int VisualIndex(int targetSeat, int mySeat);
+
+/// The suit and rank of a card index of the full reference deck (8 x suit + rank - 7).
+constexpr Suit SuitOfIndex(int index) { return static_cast<Suit>(index / 8); }
+constexpr Rank RankOfIndex(int index) { return static_cast<Rank>(index % 8 + 7); }
+
+// Deal positions 0-31 of the shared order: each batch of 16 gives four cards to seats 0, 3, 2, 1.
+int DealSeat(int position);
+int DealSlot(int position);
+
+/// True when `order` holds each card index 0-31 exactly once.
+bool IsDeckPermutation(std::span<const std::int32_t> order);
+
+/// One lobby player as the seating sees it.
+struct SeatCandidate {
+    int playerId = 0;
+    bool isMaster = false;
+    bool isPartner = false;
+};
+/// For each seat, the position in `candidates` of the player seated there, -1 for none: the first
+/// master (by ascending id) at 0, the first partner at 2, the others by ascending id.
+std::array<int, SEATS> AssignSeats(std::span<const SeatCandidate> candidates);
+
+/// A round's result by the token rule: the losing team loses 1, 2 when it chose trump, 3 for all eight.
+struct RoundOutcome {
+    int tokens = 0;
+    bool t1Won = false;
+    bool draw = false;
+    bool isKapothi = false;
+    int team1Tokens = 0;
+    int team2Tokens = 0;
+    bool MatchOver() const { return team1Tokens == 0 || team2Tokens == 0; }
+};
+RoundOutcome ApplyTokenRule(int t1Score, int t2Score, int selector, int team1Tokens, int team2Tokens);
+
+/// The position of the winning card among `plays` (seat, card index), in the order played.
+struct Play {
+    int seat = 0;
+    int cardIndex = 0;
+};
+int TrickWinnerSeat(std::span<const Play> plays, Suit trump);
+
+/// Why the authority refused what a peer sent; Accepted when it did not.
+enum class Verdict {
+    Accepted,
+    WrongState,
+    TrickFull,
+    BadSeat,
+    BadCard,
+    NotSeatedPlayer,
+    NotYourTurn,
+    NotInHand,
+    MustFollowSuit,
+    AlreadyConfirmed,
+    BadSuit,
+};
+const char* VerdictText(Verdict verdict);
+
+/// The authority's record of the round in play.
+class MatchReferee {
+public:
+    /// A new round from the shared order (a permutation): every seat holds its eight cards.
+    void StartRound(std::span<const std::int32_t> order);
+
+    /// A card from `senderId` for `seat`; `seatPlayerId` is the player seated there (0 for none).
+    Verdict CheckPlay(GameState state, int cardsPlayedInTrick, int currentTurn, int senderId, int seatPlayerId,
+                      int seat, int cardIndex) const;
+    /// Records an accepted card; the first of a trick starts a new trick record.
+    void RecordPlay(int seat, int cardIndex);
+    /// The trump of the round from `senderId`; `selectorPlayerId` is the player at the selector's seat.
+    Verdict CheckTrump(GameState state, int senderId, int selectorPlayerId, int suit) const;
+    void RecordTrump() { trumpConfirmed_ = true; }
+
+    /// Counts a seat report from `playerId`; false when that player already reported.
+    bool CountReport(int playerId) { return reported_.insert(playerId).second; }
+    int DistinctReports() const { return static_cast<int>(reported_.size()); }
+    /// True once, for the start of the match.
+    bool TakeStart();
+
+    const std::vector<Play>& Trick() const { return trick_; }
+    void ClearTrick() { trick_.clear(); }
+    /// The cards of `seat` dealt this round and not yet played.
+    std::vector<int> Hand(int seat) const;
+    /// The finished trick by seat: the card index each seat played, -1 where none.
+    std::array<int, SEATS> TrickCardsBySeat() const;
+
+private:
+    std::array<int, DECK_SIZE> owner_{};
+    std::array<bool, DECK_SIZE> played_{};
+    bool dealt_ = false;
+    std::vector<Play> trick_;
+    bool trumpConfirmed_ = false;
+    std::set<int> reported_;
+    bool started_ = false;
+};
+
+/// What `RPC_TrickFinished` may carry: four entries, each -1 or a card index.
+bool IsValidTrickCards(std::span<const std::int32_t> cardIDs);
+
+/// Whether a forced shutdown may act: sent by the session's master client or by this peer.
+constexpr bool AcceptsShutdownFrom(int senderId, int masterId, int localId) {
+    return senderId != 0 && (senderId == masterId || senderId == localId);
+}
+
+}  // namespace match
+}  // namespace zuv

@@ -1,0 +1,513 @@
+#include "Scripts/Multiplayer/MultiplayerGameManager.h"
+
+#include <algorithm>
+
+#include "Engine/Core/Input.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Physics2D.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Core/Tween.h"
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Camera.h"
+#include "Engine/UI/Canvas.h"
+#include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/CardObject.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/LeaderboardAPI.h"
+#include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Multiplayer/LobbyPlayer.h"
+#include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerUIManager.h"
+#include "Scripts/Multiplayer/NetworkSessionWatcher.h"
+
+namespace zuv {
+
+void MultiplayerGameManager::Awake() { Instance = this; }
+
+SessionRunner* MultiplayerGameManager::FindRunner() const {
+    if (SessionRunner* r = runner_.Get()) return r;
+    if (IsSpawned())
+        if (SessionRunner* r = Runner()) return r;
+    return World::Current().FindObjectOfType<SessionRunner>();
+}
+
+// Seating and the start of the match.
+
+void MultiplayerGameManager::Spawned() {
+    runner_ = Runner();
+    if (SessionRunner* runner = runner_.Get()) runner->AddCallbacks(this);
+    GameObject* watcherObject = GameObject::Create("SessionWatcher");
+    watcherObject->AddComponent<NetworkSessionWatcher>()->Watch(gameObject());
+    if (HasStateAuthority()) {
+        CurrentState = GameState::Waiting;
+        CurrentPlayerTurn = 0;
+        TrumpSelectorIndex = 0;
+        CardsPlayedInTrick = 0;
+        Team1Score = 0;
+        Team2Score = 0;
+        Team1Tokens = match::STARTING_TOKENS;
+        Team2Tokens = match::STARTING_TOKENS;
+        SessionKillSignal = false;
+    }
+    if (SceneLoader* loader = SceneLoader::Instance.Get()) loader->HideLoadingScreen();
+    StartCoroutine(InitializeSeatsRoutine());
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) {
+        ui->SetupUI();
+        ui->HighlightCurrentPlayer(CurrentPlayerTurn);
+        ui->UpdateScores(Team1Score, Team2Score);
+    }
+    SessionRunner* runner = runner_.Get();
+    _wasIOriginalHost = runner && runner->IsMasterClient();
+}
+
+Task MultiplayerGameManager::InitializeSeatsRoutine() {
+    double waited = 0;
+    while (!LookForSeats(false)) {
+        waited += SEAT_LOOK_INTERVAL;
+        if (waited >= SEAT_TIMEOUT) {
+            Log::Error("Timeout: Could not find 4 players. Disconnecting...");
+            ForceDisconnect("Game Cancelled: Not enough players.");
+            co_return;
+        }
+        co_await WaitForSeconds(SEAT_LOOK_INTERVAL);
+    }
+}
+
+bool MultiplayerGameManager::LookForSeats(bool) {
+    std::vector<LobbyPlayer*> found;
+    if (SessionRunner* runner = FindRunner())
+        for (const Ref<NetworkedBehaviour>& object : runner->Objects())
+            if (auto* player = dynamic_cast<LobbyPlayer*>(object.Get()); player && player->IsSpawned())
+                found.push_back(player);
+    if (found.size() < 4) {
+        if (Time::frameCount() % 60 == 0)
+            Log::Info("Waiting for players... Found " + std::to_string(found.size()) + "/4");
+        return false;
+    }
+    std::vector<match::SeatCandidate> candidates;
+    for (LobbyPlayer* p : found)
+        candidates.push_back({static_cast<int>(p->InputAuthority().id), p->IsMaster.Get(), p->IsPartner.Get()});
+    const auto seats = match::AssignSeats(candidates);
+    SeatMapping.clear();
+    for (int seat = 0; seat < match::SEATS; ++seat) {
+        const int who = seats[static_cast<size_t>(seat)];
+        GameObject* anchor = seatTransforms[static_cast<size_t>(seat)].Get();
+        if (who >= 0) SeatMapping[seat] = found[static_cast<size_t>(who)];
+        if (who >= 0 && anchor) {
+            found[static_cast<size_t>(who)]->transform().SetPosition(anchor->transform().position());
+        } else {
+            Log::Error("CRITICAL: Seat " + std::to_string(seat) + " was not assigned correctly!");
+        }
+    }
+    if (!_hasNotifiedReady) {
+        NotifySceneLoaded();
+        _hasNotifiedReady = true;
+    }
+    return true;
+}
+
+int MultiplayerGameManager::GetLocalPlayerSeatIndex() const {
+    const LobbyPlayer* mine = nullptr;
+    for (const auto& [seat, ref] : SeatMapping)
+        if (const LobbyPlayer* p = ref.Get(); p && p->IsSpawned() && p->HasInputAuthority()) {
+            mine = p;
+            break;
+        }
+    if (!mine) return -1;
+    for (const auto& [seat, ref] : SeatMapping)
+        if (ref.Get() == mine) return seat;
+    return -1;
+}
+
+int MultiplayerGameManager::PlayerAtSeat(int seat) const {
+    const auto it = SeatMapping.find(seat);
+    if (it == SeatMapping.end()) return 0;
+    const LobbyPlayer* p = it->second.Get();
+    return p && p->IsSpawned() ? static_cast<int>(p->InputAuthority().id) : 0;
+}
+
+void MultiplayerGameManager::RPC_NotifySceneLoaded() {
+    const int sender = static_cast<int>(CurrentRpc().source.id);
+    if (!referee_.CountReport(sender)) {
+        Log::Warning("A second seat report from player " + std::to_string(sender) + " is not counted.");
+        return;
+    }
+    PlayersReadyCount = PlayersReadyCount + 1;
+    Log::Info("Player Ready! Total: " + std::to_string(PlayersReadyCount.Get()) + "/4");
+    if (PlayersReadyCount >= 4 && CurrentState == GameState::Waiting && referee_.TakeStart())
+        StartCoroutine(StartGameRoutine());
+}
+
+Task MultiplayerGameManager::StartGameRoutine() {
+    co_await WaitUntil([this] { return IsSpawned() && PlayersReadyCount > 3; });
+    co_await WaitForSeconds(START_DELAY);
+    Log::Info("All Players Loaded. Starting Deal...");
+    if (!IsSpawned() || !HasStateAuthority()) co_return;
+    if (SessionRunner* runner = FindRunner()) runner->SetSessionFlags(false, false);
+    CurrentState = GameState::Dealing;
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) {
+        deck->Server_StartDeal(true);
+        referee_.StartRound(deck->CurrentOrder());
+    }
+}
+
+// Trump choice.
+
+void MultiplayerGameManager::OnDealBatchComplete(bool isFirstBatch) {
+    if (!IsSpawned()) return;
+    if (isFirstBatch) {
+        if (HasStateAuthority()) CurrentState = GameState::TrumpSelection;
+        CheckIfItIsMyTurnToSelect();
+        return;
+    }
+    if (HasStateAuthority()) {
+        CurrentState = GameState::Playing;
+        CurrentPlayerTurn = TrumpSelectorIndex.Get();
+    }
+    Log::Info("Game Started! Player " + std::to_string(CurrentPlayerTurn.Get()) + "'s Turn.");
+}
+
+void MultiplayerGameManager::CheckIfItIsMyTurnToSelect() {
+    const int mine = GetLocalPlayerSeatIndex();
+    if (mine != -1 && mine == TrumpSelectorIndex)
+        if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->ShowTrumpSelectionUI(true);
+}
+
+void MultiplayerGameManager::PlayerSelectedTrump(int suit) {
+    if (suit < 0 || suit > 3) return;
+    ConfirmTrump(static_cast<Suit>(suit));
+}
+
+void MultiplayerGameManager::RPC_ConfirmTrump(Suit suit) {
+    const int sender = static_cast<int>(CurrentRpc().source.id);
+    const match::Verdict v =
+        referee_.CheckTrump(CurrentState, sender, PlayerAtSeat(TrumpSelectorIndex), static_cast<int>(suit));
+    if (v != match::Verdict::Accepted) {
+        Log::Warning("Trump confirmation from player " + std::to_string(sender) + " refused: " + match::VerdictText(v));
+        return;
+    }
+    referee_.RecordTrump();
+    CurrentTrumpSuit = suit;
+    Log::Info(std::string("Trump Selected: ") + SuitName(suit));
+    OnTrumpChosen(suit);
+}
+
+void MultiplayerGameManager::RPC_OnTrumpChosen(Suit) {
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->ShowTrumpSelectionUI(false);
+    if (IsSpawned() && HasStateAuthority()) StartCoroutine(TriggerSecondDeal());
+}
+
+Task MultiplayerGameManager::TriggerSecondDeal() {
+    co_await WaitForSeconds(SECOND_DEAL_DELAY);
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->Server_StartDeal(false);
+}
+
+// Card play: the local peer's taps and checks, the authority's acceptance and resolution.
+
+void MultiplayerGameManager::Update() {
+    if (!IsSpawned() || CurrentState != GameState::Playing) return;
+    const int mine = GetLocalPlayerSeatIndex();
+    if (mine != -1 && mine == CurrentPlayerTurn) HandleInput(mine);
+}
+
+void MultiplayerGameManager::HandleInput(int mySeat) {
+    if (Input::touchCount() < 1) return;
+    const Touch touch = Input::GetTouch(0);
+    if (touch.phase != TouchPhase::Began) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec2 screen = UIScreen::Size();
+    const Vec3 world = camera->ScreenToWorldPoint(Vec3{touch.position.x, touch.position.y, 0},
+                                                  static_cast<int>(screen.x), static_cast<int>(screen.y));
+    CardObject* best = nullptr;
+    int bestOrder = -9999;
+    for (BoxCollider2D* hit : Physics2D::OverlapPointAll(Vec2{world.x, world.y})) {
+        CardObject* card = hit->gameObject()->GetComponent<CardObject>();
+        if (!card || card->ownerIndex != mySeat || !card->isPlayable) continue;
+        if (const int order = card->SortingOrder(); order > bestOrder) {
+            best = card;
+            bestOrder = order;
+        }
+    }
+    if (best) best->OnClicked();
+}
+
+void MultiplayerGameManager::OnCardSelected(CardObject* card) {
+    if (CardObject* previous = _currentlySelectedCard.Get(); previous && previous != card) previous->isSelected = false;
+    _currentlySelectedCard = card;
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySelectSound();
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get())
+        deck->UpdateHandVisuals(GetLocalPlayerSeatIndex(), seatTransforms[0], card);
+}
+
+bool MultiplayerGameManager::IsValidMove(CardObject* cardToCheck) {
+    if (!IsSpawned() || !cardToCheck || !cardToCheck->myData) return false;
+    const int mine = GetLocalPlayerSeatIndex();
+    if (mine == -1 || mine != CurrentPlayerTurn || CurrentState != GameState::Playing) return false;
+    if (CardsPlayedInTrick >= 4 || _playPending) return false;
+    if (CardsPlayedInTrick <= 0) return true;
+    const Suit led = CurrentLeadSuit;
+    if (cardToCheck->myData->suit == led) return true;
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get())
+        for (const CardObject* card : deck->GetMyHand(mine))
+            if (card->myData && card->myData->suit == led) return false;
+    return true;
+}
+
+void MultiplayerGameManager::OnCardPlayed(CardObject* card) {
+    if (!card) return;
+    if (_currentlySelectedCard == card) _currentlySelectedCard.Reset();
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayCardPlaySound();
+    card->isPlayable = false;
+    MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+    const int index = deck && card->myData ? deck->GetCardIndexByData(*card->myData) : -1;
+    _playPending = true;
+    PlayCard(index, GetLocalPlayerSeatIndex());
+    StartCoroutine(RelayHandAfter());
+}
+
+Task MultiplayerGameManager::RelayHandAfter() {
+    co_await WaitForSecondsRealtime(RELAY_DELAY);
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get())
+        deck->UpdateHandVisuals(GetLocalPlayerSeatIndex(), seatTransforms[0], nullptr);
+}
+
+void MultiplayerGameManager::RPC_PlayCard(int cardIndex, int playerIndex) {
+    const int sender = static_cast<int>(CurrentRpc().source.id);
+    const match::Verdict v = referee_.CheckPlay(CurrentState, CardsPlayedInTrick, CurrentPlayerTurn, sender,
+                                                PlayerAtSeat(playerIndex), playerIndex, cardIndex);
+    if (v != match::Verdict::Accepted) {
+        Log::Warning("Card " + std::to_string(cardIndex) + " for seat " + std::to_string(playerIndex) +
+                     " from player " + std::to_string(sender) + " refused: " + match::VerdictText(v));
+        return;
+    }
+    const CardData card{match::SuitOfIndex(cardIndex), match::RankOfIndex(cardIndex), nullptr};
+    if (CardsPlayedInTrick == 0) {
+        CurrentLeadSuit = card.suit;
+        _currentTrickCards.clear();
+    }
+    _currentTrickCards.push_back({playerIndex, card});
+    referee_.RecordPlay(playerIndex, cardIndex);
+    CardsPlayedInTrick = CardsPlayedInTrick + 1;
+    const int next = match::NextSeat(CurrentPlayerTurn);
+    ShowCardPlayed(cardIndex, playerIndex, next);
+    if (CardsPlayedInTrick == 4)
+        StartCoroutine(ResolveTrickRoutine());
+    else
+        CurrentPlayerTurn = next;
+}
+
+void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, int nextTurnIndex) {
+    if (!match::IsSeat(playerIndex) || !match::IsSeat(nextTurnIndex) || !match::IsCardIndex(cardIndex)) {
+        Log::Warning("A shown card with seat " + std::to_string(playerIndex) + ", next " +
+                     std::to_string(nextTurnIndex) + " and card " + std::to_string(cardIndex) + " is ignored.");
+        return;
+    }
+    _playPending = false;
+    Log::Info("Player " + std::to_string(playerIndex) + " played card " + std::to_string(cardIndex));
+    MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+    if (CardObject* card = deck ? deck->FindCardObjectByDataIndex(cardIndex) : nullptr) {
+        const int v = GetVisualIndex(playerIndex, GetLocalPlayerSeatIndex());
+        Transform& t = card->transform();
+        DOMove(t, DeckManager::PositionOf(playSlots[static_cast<size_t>(v)]), 0.4f).SetEase(Ease::OutCubic);
+        DOScale(t, deck ? deck->playedCardSize : 0.5f, 0.4f);
+        Ref<CardObject> turned(card);
+        DORotate(t, Vec3{0, 90, 0}, 0.2f).OnComplete([turned] {
+            if (CardObject* c = turned.Get()) {
+                c->ShowFace(true);
+                DORotate(c->transform(), Vec3{0, 0, 0}, 0.2f);
+            }
+        });
+        card->SetRendererOrder(100 + CardsPlayedInTrick.Get());
+        card->isPlayable = false;
+    }
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->HighlightCurrentPlayer(nextTurnIndex);
+}
+
+int MultiplayerGameManager::CalculateTrickWinner() const {
+    return match::TrickWinnerSeat(referee_.Trick(), CurrentTrumpSuit);
+}
+
+Task MultiplayerGameManager::ResolveTrickRoutine() {
+    co_await WaitForSeconds(RESOLVE_DELAY);
+    const int winner = CalculateTrickWinner();
+    Log::Info("Trick Finished! Winner: Player " + std::to_string(winner));
+    const auto bySeat = referee_.TrickCardsBySeat();
+    const std::vector<std::int32_t> cardIDs(bySeat.begin(), bySeat.end());
+    if (match::IsTeam1(winner))
+        Team1Score = Team1Score + 1;
+    else
+        Team2Score = Team2Score + 1;
+    TrickFinished(winner, cardIDs);
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateScores(Team1Score, Team2Score);
+    if (Team1Score + Team2Score != 8) {
+        CardsPlayedInTrick = 0;
+        _currentTrickCards.clear();
+        referee_.ClearTrick();
+        CurrentPlayerTurn = winner;
+        co_return;
+    }
+    co_await WaitForSeconds(ROUND_END_DELAY);
+    HandleRoundEnd();
+}
+
+void MultiplayerGameManager::RPC_TrickFinished(int winnerIndex, std::vector<std::int32_t> cardIDs) {
+    if (!match::IsSeat(winnerIndex) || !match::IsValidTrickCards(cardIDs)) {
+        Log::Warning("A finished trick with winner " + std::to_string(winnerIndex) + " and " +
+                     std::to_string(cardIDs.size()) + " card entries is ignored.");
+        return;
+    }
+    Log::Info("Clearing table. Tricks won by P" + std::to_string(winnerIndex));
+    LastTrickHistory.winnerIndex = winnerIndex;
+    LastTrickHistory.playedCardIndices = std::vector<int>(cardIDs.begin(), cardIDs.end());
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->SetLastRoundButtonInteractable(true);
+    if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->AnimateTrickCollection(winnerIndex);
+}
+
+// Round and match end.
+
+void MultiplayerGameManager::HandleRoundEnd() {
+    if (!IsSpawned() || !HasStateAuthority()) return;
+    const match::RoundOutcome o =
+        match::ApplyTokenRule(Team1Score, Team2Score, TrumpSelectorIndex, Team1Tokens, Team2Tokens);
+    Team1Tokens = o.team1Tokens;
+    Team2Tokens = o.team2Tokens;
+    RoundOver(Team1Score.Get(), Team2Score.Get(), o.tokens, o.t1Won, o.draw, o.isKapothi);
+    if (!o.MatchOver())
+        StartCoroutine(ResetRoundRoutine());
+    else
+        GameOver(Team1Tokens > 0);
+}
+
+void MultiplayerGameManager::RPC_RoundOver(int t1Score, int t2Score, int tokens, bool t1Won, bool draw,
+                                           bool isKapothi) {
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get())
+        ui->ShowRoundResult(t1Score, t2Score, tokens, t1Won, draw, isKapothi);
+}
+
+Task MultiplayerGameManager::ResetRoundRoutine() {
+    co_await WaitForSeconds(NEXT_ROUND_DELAY);
+    Team1Score = 0;
+    Team2Score = 0;
+    CardsPlayedInTrick = 0;
+    _currentTrickCards.clear();
+    TrumpSelectorIndex = match::NextSelector(TrumpSelectorIndex);
+    MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+    if (deck) deck->ResetDeckVisuals();
+    CurrentState = GameState::Dealing;
+    if (deck) {
+        deck->Server_StartDeal(true);
+        referee_.StartRound(deck->CurrentOrder());
+    }
+}
+
+void MultiplayerGameManager::RPC_GameOver(bool t1WonGame) {
+    const bool win = match::IsTeam1(GetLocalPlayerSeatIndex()) ? t1WonGame : !t1WonGame;
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->ShowGameResult(win, false);
+    if (IsSpawned()) CurrentState = GameState::RoundOver;
+    if (!win) return;
+    Log::Info("Victory! Submitting 50 points to leaderboard...");
+    StartCoroutine(LeaderboardAPI::SubmitScore(
+        match::WIN_POINTS, [] { Log::Info("Leaderboard updated successfully."); },
+        [] { Log::Warning("Failed to update leaderboard."); }));
+}
+
+// Teardown.
+
+void MultiplayerGameManager::NetworkRender() {
+    if (Team1Score != _lastT1 || Team2Score != _lastT2) {
+        _lastT1 = Team1Score;
+        _lastT2 = Team2Score;
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateScores(_lastT1, _lastT2);
+    }
+    if (Team1Tokens != _lastT1Tokens || Team2Tokens != _lastT2Tokens) {
+        _lastT1Tokens = Team1Tokens;
+        _lastT2Tokens = Team2Tokens;
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTokens(_lastT1Tokens, _lastT2Tokens);
+    }
+    if (static_cast<int>(CurrentTrumpSuit.Get()) != _lastTrumpSuit) {
+        _lastTrumpSuit = static_cast<int>(CurrentTrumpSuit.Get());
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(_lastTrumpSuit);
+    }
+    SessionRunner* runner = FindRunner();
+    if (!_wasIOriginalHost && runner && runner->IsMasterClient() && !_isShuttingDown &&
+        CurrentState != GameState::RoundOver) {
+        Log::Warning("Original host lost. Triggering session cleanup.");
+        EndSessionForAll("Host Disconnected.");
+    }
+}
+
+void MultiplayerGameManager::EndSessionForAll(const std::string& reason) {
+    SessionKillSignal = true;
+    ForceAllShutdown(reason);
+}
+
+void MultiplayerGameManager::LoadMainMenuNow() {
+    if (SceneLoader* loader = SceneLoader::Instance.Get())
+        loader->LoadSceneImmediate("MainMenu");
+    else
+        SceneManager::LoadScene("MainMenu");
+}
+
+void MultiplayerGameManager::ImmediateShutdownRoutine() {
+    _isShuttingDown = true;
+    if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
+    if (NetworkSessionWatcher* watcher = World::Current().FindObjectOfType<NetworkSessionWatcher>()) watcher->StopWatching();
+    LoadMainMenuNow();
+}
+
+void MultiplayerGameManager::OnKillSignalChanged() {
+    if (SessionKillSignal && !_isShuttingDown) {
+        Log::Info("Session Kill Signal received. Shutting down.");
+        ImmediateShutdownRoutine();
+    }
+}
+
+void MultiplayerGameManager::RPC_ForceAllShutdown(std::string reason) {
+    const RpcInfo& info = CurrentRpc();
+    SessionRunner* runner = FindRunner();
+    const int master = runner ? static_cast<int>(runner->MasterClient().id) : 0;
+    const int local = runner ? static_cast<int>(runner->LocalPlayer().id) : 0;
+    if (!info.isLocal && !match::AcceptsShutdownFrom(static_cast<int>(info.source.id), master, local)) {
+        Log::Warning("A forced shutdown from player " + info.source.ToString() + ", not the master client, is ignored.");
+        return;
+    }
+    if (_isShuttingDown) return;
+    Log::Info("[Network] Global Shutdown Triggered: " + reason);
+    ImmediateShutdownRoutine();
+}
+
+void MultiplayerGameManager::OnPlayerLeft(session::SessionClient&, PlayerRef player) {
+    if (!IsSpawned() || CurrentState == GameState::RoundOver || _isShuttingDown) return;
+    Log::Warning("Player " + player.ToString() + " left.");
+    if (SessionRunner* runner = FindRunner(); runner && runner->IsMasterClient())
+        EndSessionForAll("Session invalidated: Player left.");
+}
+
+void MultiplayerGameManager::OnShutdown(session::SessionClient&, ShutdownReason reason) {
+    Log::Info(std::string("[Network] Runner Shutdown. Reason: ") + session::ToString(reason));
+    LoadMainMenuNow();
+}
+
+void MultiplayerGameManager::OnDisconnectedFromServer(session::SessionClient&, ShutdownReason reason) {
+    Log::Warning(std::string("[Network] Disconnected: ") + session::ToString(reason));
+    if (!_isShuttingDown) ImmediateShutdownRoutine();
+}
+
+void MultiplayerGameManager::ForceDisconnect(const std::string& reason) {
+    if (_isShuttingDown) return;
+    _isShuttingDown = true;
+    Log::Warning("Forcing Disconnect: " + reason);
+    if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
+    if (SceneLoader* loader = SceneLoader::Instance.Get())
+        loader->LoadScene("MainMenu");
+    else
+        SceneManager::LoadScene("MainMenu");
+}
+
+void MultiplayerGameManager::Despawned() {
+    if (SessionRunner* runner = runner_.Get()) runner->RemoveCallbacks(this);
+}
+
+}  // namespace zuv
