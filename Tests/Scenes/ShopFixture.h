@@ -1,7 +1,7 @@
 #pragma once
 // A scene with the skin panel, its confirmation popup, a toast and the long-lived services,
-// whose gem store talks to the fake transport: tests choose the synchronised gem count and
-// when (and how) each purchase is answered.
+// and a fixture whose gem store talks to the fake transport: tests choose the synchronised
+// gem count and when (and how) each purchase is answered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +41,22 @@ inline std::string TilePath(const std::string& id) {
     return std::string(kShop) + "/Board/" + (card ? "Cards" : "Boards") + "/Tile_" + id;
 }
 
+/// The shop test scene: the long-lived services with the gem store, the shop panel, its
+/// popup and a toast on one canvas.
+inline void RegisterShopTestScene() {
+    SceneRegistry::Register(kShopScene, [] {
+        BuildTableServices();
+        GameObject::Create("GameEconomy")->AddComponent<GameEconomy>();
+        GameObject* canvas = GameObject::Create("Canvas");
+        RectTransform::Of(canvas);
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+        BuildShopPanel(canvas);
+        BuildShopConfirmationPopup(canvas);
+        BuildToast(canvas);
+    });
+}
+
 class ShopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,17 +66,7 @@ protected:
         AppConfig::SetCurrent(config);
         RegisterAllScenes();
         fake = &w.world.Service<HttpClient>().UseFakeTransport();
-        SceneRegistry::Register(kShopScene, [] {
-            BuildTableServices();
-            GameObject::Create("GameEconomy")->AddComponent<GameEconomy>();
-            GameObject* canvas = GameObject::Create("Canvas");
-            RectTransform::Of(canvas);
-            canvas->AddComponent<Canvas>();
-            canvas->AddComponent<CanvasScaler>();
-            BuildShopPanel(canvas);
-            BuildShopConfirmationPopup(canvas);
-            BuildToast(canvas);
-        });
+        RegisterShopTestScene();
     }
     void TearDown() override { AppConfig::SetCurrent(savedConfig_); }
 
