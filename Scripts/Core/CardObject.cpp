@@ -4,6 +4,7 @@
 #include "Engine/Core/Tween.h"
 #include "Engine/Gfx/SpriteRenderer.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameManager.h"
 
 namespace zuv {
 namespace {
@@ -12,6 +13,10 @@ namespace {
 // false when neither is.
 template <class F>
 bool WithTableManager(F&& f) {
+    if (MultiplayerGameManager* online = MultiplayerGameManager::Instance.Get()) {
+        f(*online);
+        return true;
+    }
     if (GameManager* bot = GameManager::Instance.Get()) {
         f(*bot);
         return true;
