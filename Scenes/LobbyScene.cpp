@@ -123,7 +123,8 @@ void BuildReadyPopup(GameObject* canvas, FriendsLobbyManager* m) {
     GameObject* board = Panel("Board", popup, {{0.5f, 0.5f}, {0, 0}, {860, 620}}, "ui/panel_light")->gameObject();
     board->AddComponent<TablePopIn>();
     KeyLabel("Title", board, {{0.5f, 1}, {0, -150}, {760, 120}}, "mp_are_you_ready", 66, kInk);
-    KeyLabel("Waiting", board, {{0.5f, 0.5f}, {0, 0}, {760, 120}}, "mp_wait_host_msg", 40, kHint);
+    // The guests' wait message lies under the Start that only the master client's popup shows.
+    KeyLabel("Waiting", board, {{0.5f, 0}, {0, 140}, {760, 150}}, "mp_wait_host_msg", 40, kHint);
     Button* start = TextButton("StartButton", board, {{0.5f, 0}, {0, 140}, {520, 150}}, "ui/button_primary", "mp_lets_start", 54);
     Bind(start, m, &FriendsLobbyManager::OnFinalStartClicked);
     m->popupStartButton = start->gameObject();

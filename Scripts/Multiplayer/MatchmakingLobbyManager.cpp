@@ -1,40 +1,217 @@
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Text.h"
+#include "Scripts/Core/ProvinceLibrary.h"
+#include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
+#include "Scripts/UI/LobbySlot.h"
+#include "Scripts/UI/PlayerLobbySlot.h"
 
 namespace zuv {
 
 void MatchmakingLobbyManager::Awake() { Instance = this; }
-void MatchmakingLobbyManager::Start() {}
-void MatchmakingLobbyManager::OnEnable() {}
-void MatchmakingLobbyManager::OnDisable() {}
+
+void MatchmakingLobbyManager::Start() {
+    SetStatus("Select Opponent Provinces");
+    SetupLocalSlotVisuals();
+    if (provinceDB) {
+        for (auto& slot : remoteSlots)
+            if (slot) slot->SetupForSelection(provinceDB->GetProvinceNames());
+    }
+}
+
+void MatchmakingLobbyManager::OnEnable() {
+    Ref<MatchmakingLobbyManager> self(this);
+    listSubscription_ = LobbyPlayer::OnPlayerListUpdated.AddListener([self] {
+        if (self) self->UpdateSlotUI();
+    });
+}
+
+void MatchmakingLobbyManager::OnDisable() { LobbyPlayer::OnPlayerListUpdated.RemoveListener(listSubscription_); }
+
 void MatchmakingLobbyManager::OnDestroy() {
     if (_localRunner) _localRunner->RemoveCallbacks(this);
 }
-void MatchmakingLobbyManager::OnFindPlayersClicked() {}
-void MatchmakingLobbyManager::OnBackClicked() {}
-void MatchmakingLobbyManager::SetupLocalSlotVisuals() {}
-Task MatchmakingLobbyManager::StartConnectionSequence() { co_return; }
-Task MatchmakingLobbyManager::JoinGame(std::string) { co_return; }
-void MatchmakingLobbyManager::AddPlayer(LobbyPlayer* player) {
-    if (std::find(_connectedPlayers.begin(), _connectedPlayers.end(), player) == _connectedPlayers.end())
-        _connectedPlayers.emplace_back(player);
+
+void MatchmakingLobbyManager::SetStatus(const std::string& text) {
+    if (statusText) statusText->text = text;
 }
+
+int MatchmakingLobbyManager::ProvinceIndexOf(const std::string& name) const {
+    if (!provinceDB || name.empty()) return -1;
+    return provinceDB->FindProvinceIndex(name);
+}
+
+void MatchmakingLobbyManager::SetupLocalSlotVisuals() {
+    if (!localPlayerSlot || !provinceDB || provinceDB->allProvinces.empty()) return;
+    const int index = std::max(0, provinceDB->FindProvinceIndex(PlayerPrefs::GetString("UserProvince")));
+    const Sprite* avatar = avatarLibrary.empty() ? nullptr : avatarLibrary[0];
+    localPlayerSlot->Setup(avatar, "You", provinceDB->allProvinces[static_cast<size_t>(index)].provinceBadge);
+}
+
+// The search: the session lobby, the first list, the join.
+
+void MatchmakingLobbyManager::OnFindPlayersClicked() {
+    _isSearching = true;
+    findPlayersBtn->SetActive(false);
+    if (backBtn) backBtn->SetActive(true);
+    SetStatus("Connecting...");
+    for (auto& slot : remoteSlots)
+        if (slot) slot->StartRolling(avatarLibrary);
+    StartCoroutine(StartConnectionSequence());
+}
+
+Task MatchmakingLobbyManager::StartConnectionSequence() {
+    if (_localRunner) Destroy(_localRunner->gameObject());
+    SessionRunner* runner = Instantiate<SessionRunner>(runnerTemplate);
+    _localRunner = runner;
+    if (!runner) {
+        Log::Error("The runner template has no session runner");
+        co_return;
+    }
+    runner->AddCallbacks(this);
+    SessionOperation join = runner->JoinSessionLobby();
+    StartOutcome result = co_await join;
+    if (result.ok) {
+        SetStatus("Scanning for rooms...");
+    } else {
+        SetStatus("Connection Failed.");
+        findPlayersBtn->SetActive(true);
+        _isSearching = false;
+    }
+}
+
+void MatchmakingLobbyManager::OnSessionListUpdated(session::SessionClient&, const std::vector<SessionInfo>& sessions) {
+    if (_hasAttemptedJoin) return;
+    SetStatus("Matching...");
+    _hasAttemptedJoin = true;
+    auto open = std::find_if(sessions.begin(), sessions.end(),
+                             [](const SessionInfo& s) { return s.isOpen && s.playerCount < 4; });
+    StartCoroutine(JoinGame(open != sessions.end() ? open->name : NewSessionName()));
+}
+
+std::string MatchmakingLobbyManager::NewSessionName() {
+    // A version-4 identifier in its text form begins with eight random hexadecimal digits.
+    std::mt19937& gen = Random::Engine();
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(gen()));
+    std::string name(text, 6);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+Task MatchmakingLobbyManager::JoinGame(std::string sessionName) {
+    if (!_localRunner) co_return;
+    StartArgs args{sessionName, 4, true, true};
+    SessionOperation start = _localRunner->StartGame(args);
+    StartOutcome result = co_await start;
+    if (result.ok) {
+        // The local player's arrival may already have been counted while the start completed.
+        if (_connectedPlayers.empty()) SetStatus("Waiting for players...");
+    } else {
+        SetStatus("Retry Join...");
+        _hasAttemptedJoin = false;
+    }
+}
+
+// The session's players and the opponent slots.
+
+void MatchmakingLobbyManager::OnPlayerJoined(session::SessionClient&, PlayerRef player) {
+    if (_localRunner && player == _localRunner->LocalPlayer()) _localRunner->Spawn(lobbyPlayerTemplate, player);
+}
+
+void MatchmakingLobbyManager::AddPlayer(LobbyPlayer* player) {
+    if (std::find(_connectedPlayers.begin(), _connectedPlayers.end(), player) != _connectedPlayers.end()) return;
+    _connectedPlayers.emplace_back(player);
+    UpdateSlotUI();
+    CheckAutoStart();
+}
+
 void MatchmakingLobbyManager::RemovePlayer(LobbyPlayer* player) {
     std::erase_if(_connectedPlayers, [player](const Ref<LobbyPlayer>& p) { return p.Get() == player; });
+    UpdateSlotUI();
 }
-void MatchmakingLobbyManager::UpdateSlotUI() {}
-void MatchmakingLobbyManager::CheckAutoStart() {}
-Task MatchmakingLobbyManager::AutoStartRoutine() { co_return; }
-int MatchmakingLobbyManager::ProvinceIndexOf(const std::string&) const { return -1; }
-std::string MatchmakingLobbyManager::NewSessionName() { return {}; }
-void MatchmakingLobbyManager::OnSessionListUpdated(session::SessionClient&, const std::vector<SessionInfo>&) {}
-void MatchmakingLobbyManager::OnPlayerJoined(session::SessionClient&, PlayerRef) {}
-void MatchmakingLobbyManager::OnPlayerLeft(session::SessionClient&, PlayerRef) {}
-void MatchmakingLobbyManager::OnShutdown(session::SessionClient&, ShutdownReason) {}
-void MatchmakingLobbyManager::OnSceneLoadStart(session::SessionClient&) {}
-void MatchmakingLobbyManager::SetStatus(const std::string&) {}
+
+void MatchmakingLobbyManager::UpdateSlotUI() {
+    if (_isGameLoading || !_isSearching || !_localRunner) return;
+    std::vector<LobbyPlayer*> others;
+    for (const auto& p : _connectedPlayers)
+        if (p && p->IsSpawned() && !p->HasInputAuthority()) others.push_back(p.Get());
+    const int provinces = provinceDB ? static_cast<int>(provinceDB->allProvinces.size()) : 0;
+    for (size_t i = 0; i < remoteSlots.size(); ++i) {
+        LobbySlot* slot = remoteSlots[i].Get();
+        if (!slot) continue;
+        if (i >= others.size()) {
+            slot->StartRolling(avatarLibrary);
+            continue;
+        }
+        LobbyPlayer* other = others[i];
+        const Sprite* avatar = avatarLibrary.empty()
+                                   ? nullptr
+                                   : avatarLibrary[static_cast<size_t>(other->SafeAvatarIndex(static_cast<int>(avatarLibrary.size())))];
+        const int picked = slot->GetSelectedIndex();
+        const Sprite* badge = picked >= 0 && picked < provinces ? provinceDB->allProvinces[static_cast<size_t>(picked)].provinceBadge : nullptr;
+        slot->StopRolling(avatar, other->DisplayName(), badge);
+    }
+}
+
+// Four players: the master client's countdown and the load for every peer.
+
+void MatchmakingLobbyManager::CheckAutoStart() {
+    if (_isGameStarting) return;
+    if (_connectedPlayers.size() != 4) {
+        SetStatus("Searching (" + std::to_string(_connectedPlayers.size()) + "/4)...");
+        return;
+    }
+    if (_localRunner && _localRunner->IsMasterClient())
+        StartCoroutine(AutoStartRoutine());
+    else
+        SetStatus("Starting soon...");
+}
+
+Task MatchmakingLobbyManager::AutoStartRoutine() {
+    _isGameStarting = true;
+    for (int n = 3; n >= 1; --n) {
+        SetStatus("Starting in " + std::to_string(n) + "...");
+        co_await WaitForSeconds(1.0);
+    }
+    _isGameLoading = true;
+    if (_localRunner) _localRunner->LoadScene(gameSceneName);
+}
+
+void MatchmakingLobbyManager::OnPlayerLeft(session::SessionClient&, PlayerRef) {
+    if (_isGameLoading || _connectedPlayers.size() >= 4) return;
+    _isGameStarting = false;
+    StopAllCoroutines();
+    SetStatus("Player left. Searching...");
+    _isSearching = true;
+    UpdateSlotUI();
+}
+
+void MatchmakingLobbyManager::OnSceneLoadStart(session::SessionClient&) {
+    _isGameLoading = true;
+    if (_localRunner && !_localRunner->IsMasterClient())
+        if (SceneLoader* loader = SceneLoader::Instance.Get()) loader->ShowLoadingScreen();
+}
+
+void MatchmakingLobbyManager::OnShutdown(session::SessionClient&, ShutdownReason) {
+    SetStatus("Disconnected.");
+    _isSearching = false;
+}
+
+void MatchmakingLobbyManager::OnBackClicked() {
+    SetStatus("Disconnecting...");
+    _isSearching = false;
+    if (_localRunner) _localRunner->Shutdown(ShutdownReason::Ok);
+    SceneManager::LoadScene("MainMenu");
+}
 
 }  // namespace zuv

@@ -1,0 +1,193 @@
+// Random matchmaking against scripted peers on an in-process session server.
+#include <regex>
+
+#include "Engine/Core/Input.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Dropdown.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
+#include "Scenes/Prefabs/ProvinceList.h"
+#include "Scenes/Prefabs/RandomMatchmaking.h"
+#include "Scenes/Prefabs/Services.h"
+#include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
+#include "Scripts/UI/LobbySlot.h"
+#include "Tests/Scenes/LobbyPeers.h"
+
+namespace zuv::test {
+namespace {
+
+constexpr const char* kScreen = "Canvas/RandomMatchmaking/";
+
+class RandomMatchmakingTest : public LobbyPeersTest {
+protected:
+    RandomMatchmakingTest() {
+        SceneRegistry::Register("RandomMatchmakingStage", [] {
+            BuildServices();
+            GameObject* canvas = GameObject::Create("Canvas");
+            RectTransform::Of(canvas);
+            canvas->AddComponent<Canvas>();
+            canvas->AddComponent<CanvasScaler>();
+            BuildRandomMatchmaking(canvas);
+        });
+        PlayerPrefs::SetString("Username", "Kamal");
+    }
+    void Open() {
+        w.Load("RandomMatchmakingStage");
+        Frames(1);
+    }
+    MatchmakingLobbyManager* Manager() { return MatchmakingLobbyManager::Instance.Get(); }
+    std::string Status() { return w.Text(std::string(kScreen) + "Status"); }
+    LobbySlot* Slot(int i) { return w.Get<LobbySlot>(std::string(kScreen) + "Slot" + std::to_string(i)); }
+    void FindPlayers() { ASSERT_TRUE(Click(std::string(kScreen) + "FindPlayersButton")); }
+    /// A scripted peer in the listed session `name`, created when absent.
+    LobbyPeer& Searcher(const std::string& name, const std::string& nick) {
+        session::test::Peer& p = AddPeer();
+        p.host.factories["LobbyPlayer"] = [] { return std::make_unique<PeerLobbyPlayer>(); };
+        scripted.push_back(std::make_unique<LobbyPeer>());
+        LobbyPeer& peer = *scripted.back();
+        peer.peer = &p;
+        Start(p, {name, 4, true, true});
+        EXPECT_TRUE(p.outcome && p.outcome->ok);
+        peer.own = std::make_unique<PeerLobbyPlayer>();
+        EXPECT_TRUE(p.client.Spawn(*peer.own, "LobbyPlayer", p.client.LocalPlayer()));
+        peer.own->Nickname = nick;
+        Frames(3);
+        return peer;
+    }
+    /// Runs until the status reads `text`; the time it took, or a negative number.
+    double TimeUntilStatus(const std::string& text, double limit = 10) {
+        for (double t = 0; t < limit; t += DT) {
+            if (Status() == text) return t;
+            Frames(1);
+        }
+        return -1;
+    }
+};
+
+TEST_F(RandomMatchmakingTest, TheFirstListPicksTheFirstOpenSessionWithRoom) {
+    for (const char* n : {"F1", "F2", "F3", "F4"}) Searcher("FULL01", n);
+    Searcher("HALF01", "H1");
+    Searcher("HALF01", "H2");
+    Join("333333", "Friend", false, /*allowCreate*/ true);  // an unlisted friends' room
+    Open();
+    EXPECT_EQ(Status(), "Select Opponent Provinces");
+    FindPlayers();
+    EXPECT_TRUE(Slot(1)->isRolling && Slot(2)->isRolling && Slot(3)->isRolling);
+    EXPECT_TRUE(w.Active(std::string(kScreen) + "BackButton"));
+    EXPECT_FALSE(w.Active(std::string(kScreen) + "FindPlayersButton"));
+    ASSERT_TRUE(Until([&] { return Runner() && Runner()->IsRunning(); }));
+    EXPECT_EQ(Runner()->SessionName(), "HALF01");
+    ASSERT_TRUE(Until([&] { return Status() == "Searching (3/4)..."; }));
+    EXPECT_EQ(Manager()->_connectedPlayers.size(), 3u);
+}
+
+TEST_F(RandomMatchmakingTest, AnEmptyListStartsANewSessionUnderSixHexDigits) {
+    Join("444444", "Friend", false, true);  // unlisted: the list stays empty
+    Open();
+    FindPlayers();
+    EXPECT_GE(TimeUntilStatus("Scanning for rooms..."), 0);
+    ASSERT_TRUE(Until([&] { return Runner() && Runner()->IsRunning(); }));
+    EXPECT_TRUE(std::regex_match(Runner()->SessionName(), std::regex("[0-9A-F]{6}"))) << Runner()->SessionName();
+    EXPECT_GE(TimeUntilStatus("Searching (1/4)..."), 0);
+    EXPECT_TRUE(Runner()->IsMasterClient());
+}
+
+TEST_F(RandomMatchmakingTest, FourPlayersCountDownOnTheMasterAndLoadTheMatchEverywhere) {
+    PlayerPrefs::SetString("UserProvince", "southern");
+    Open();
+    // The third province picked for the first opponent slot shows on whoever fills it.
+    ASSERT_GE(ProvinceDB()->allProvinces.size(), 3u);
+    w.Get<Dropdown>(std::string(kScreen) + "Slot1/SelectProvince/Province")->SetValue(2);
+    FindPlayers();
+    ASSERT_TRUE(Until([&] { return Status() == "Searching (1/4)..."; }));
+    const std::string name = Runner()->SessionName();
+    LobbyPeer& a = Searcher(name, "Amal");
+    ASSERT_TRUE(Until([&] { return !Slot(1)->isRolling; }));
+    EXPECT_EQ(w.Text(std::string(kScreen) + "Slot1/Avatar/Name"), "Amal");
+    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "Slot1/Avatar/Badge")->sprite, ProvinceDB()->allProvinces[2].provinceBadge);
+    EXPECT_TRUE(Slot(2)->isRolling);
+    PeerLobbyPlayer* mine = a.PlayerOf(Runner()->LocalPlayer());
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->ProvinceIndex.Get(), ProvinceDB()->FindProvinceIndex("Southern"));
+    EXPECT_EQ(mine->Nickname.Get(), "Kamal");
+
+    Searcher(name, "Bimal");
+    ASSERT_TRUE(Until([&] { return Status() == "Searching (3/4)..."; }));
+    Searcher(name, "Chamal");
+    // Searcher runs three frames after the fourth player's spawn reached the server.
+    ASSERT_TRUE(Until([&] { return Status() == "Starting in 3..."; }));
+    const double two = TimeUntilStatus("Starting in 2...");
+    const double one = TimeUntilStatus("Starting in 1...");
+    EXPECT_NEAR(two, 1.0, 0.05);
+    EXPECT_NEAR(one, 1.0, 0.05);
+    for (auto& p : scripted) EXPECT_EQ(p->peer->Count("load MultiplayerGameScene"), 0);
+    ASSERT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MultiplayerGameScene"; }));
+    EXPECT_FALSE(OverlayBlocking()) << "the master client loads without the overlay";
+    EXPECT_TRUE(Until([&] {
+        return std::all_of(scripted.begin(), scripted.end(), [](auto& p) { return p->peer->Saw("load MultiplayerGameScene"); });
+    }));
+    EXPECT_EQ(LocalView().size(), 4u);
+    for (LobbyPlayer* p : LocalView()) EXPECT_FALSE(p->IsPartner.Get()) << "random matchmaking makes no partner";
+}
+
+TEST_F(RandomMatchmakingTest, ADepartureDuringTheCountdownStopsItAndTheSlotRollsAgain) {
+    Open();
+    FindPlayers();
+    ASSERT_TRUE(Until([&] { return Status() == "Searching (1/4)..."; }));
+    const std::string name = Runner()->SessionName();
+    Searcher(name, "A");
+    Searcher(name, "B");
+    LobbyPeer& c = Searcher(name, "C");
+    ASSERT_TRUE(Until([&] { return Status() == "Starting in 3..."; }));
+    RunFor(1.5);
+    c.client().Shutdown();
+    ASSERT_GE(TimeUntilStatus("Player left. Searching..."), 0);
+    EXPECT_TRUE(Slot(3)->isRolling);
+    EXPECT_FALSE(Slot(1)->isRolling);
+    RunFor(3.0);
+    EXPECT_EQ(Status(), "Player left. Searching...") << "the countdown stopped";
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "RandomMatchmakingStage");
+    // A new fourth player starts a new countdown.
+    Searcher(name, "D");
+    EXPECT_GE(TimeUntilStatus("Starting in 3..."), 0);
+}
+
+TEST_F(RandomMatchmakingTest, APeerThatIsNotMasterWaitsAndShowsTheOverlayForTheLoad) {
+    LobbyPeer& master = Searcher("ABC123", "Master");
+    Searcher("ABC123", "B");
+    Searcher("ABC123", "C");
+    Open();
+    FindPlayers();
+    ASSERT_TRUE(Until([&] { return Status() == "Starting soon..."; }));
+    EXPECT_FALSE(Runner()->IsMasterClient());
+    ASSERT_TRUE(master.client().LoadScene("MultiplayerGameScene"));
+    ASSERT_TRUE(Until([&] { return OverlayBlocking(); }));
+    EXPECT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MultiplayerGameScene"; }));
+}
+
+TEST_F(RandomMatchmakingTest, BackLeavesAtOnceWithoutTheOverlayAndTheBackKeyDoesNothing) {
+    PlayerPrefs::SetString("UserProvince", "Atlantis");
+    Open();
+    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "PlayerSlot/Avatar/Badge")->sprite, ProvinceDB()->allProvinces[0].provinceBadge)
+        << "a stored province not in the list shows the first province's badge";
+    EXPECT_EQ(w.Text(std::string(kScreen) + "PlayerSlot/Avatar/Name"), "You");
+    FindPlayers();
+    ASSERT_TRUE(Until([&] { return Status() == "Searching (1/4)..."; }));
+    EXPECT_EQ(LocalPlayerObject(Runner()->LocalPlayer())->ProvinceIndex.Get(), 0);
+    Input::KeyDown(KeyCode::Escape);
+    Frames(1);
+    Input::KeyUp(KeyCode::Escape);
+    RunFor(0.5);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "RandomMatchmakingStage");
+    EXPECT_EQ(Status(), "Searching (1/4)...");
+
+    ASSERT_TRUE(Click(std::string(kScreen) + "BackButton"));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu") << "loaded at once";
+    EXPECT_FALSE(OverlayBlocking());
+    Frames(2);
+    EXPECT_EQ(Runner(), nullptr) << "the runner was shut down";
+}
+
+}  // namespace
+}  // namespace zuv::test
