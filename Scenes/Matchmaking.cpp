@@ -11,6 +11,7 @@
 #include "Engine/UI/Text.h"
 #include "Scenes/Prefabs/LobbySlot.h"
 #include "Scenes/Prefabs/ProvinceList.h"
+#include "Scenes/Prefabs/RandomMatchmaking.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/UI/LobbySlot.h"
@@ -61,6 +62,8 @@ void BuildOfflineSearch(GameObject* canvas) {
     LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
     LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
     search->aiSlots = {partner, left, right};
+    // Before the search each opponent shows the last avatar, greyed by its picker look.
+    for (LobbySlot* slot : {partner, left, right}) slot->avatarImage->sprite = search->avatarLibrary.back();
 
     search->findPlayersBtn =
         TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);
@@ -73,6 +76,10 @@ void BuildMatchmaking() {
     RectTransform::Of(canvas);
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<CanvasScaler>();
+    if (AppConfig::Current().matchmaking_screen != "offline") {
+        BuildRandomMatchmaking(canvas);
+        return;
+    }
     if (AppConfig::Current().matchmaking_screen != "offline")
         Log::Info("[Matchmaking] The random matchmaking screen is not built yet; the offline search stands in.");
     BuildOfflineSearch(canvas);

@@ -72,13 +72,13 @@ WalletItem* BuildSkinTile(GameObject* parent, const SkinOffer& offer) {
 GameObject* BuildSkinPanel(GameObject* canvas, const std::string& name, const std::string& titleKey) {
     GameObject* panel = FullBox(name, canvas);
     Dim(panel, 0.65f);
-    GameObject* board = Panel("Board", panel, {kCentre, {0, 0}, {1020, 1660}}, "ui/panel_light")->gameObject();
-    KeyLabel("Title", board, {kCentre, {0, 745}, {760, 100}}, titleKey, 64, kInk);
-    Button* close = IconButton("CloseButton", board, {kCentre, {430, 745}, {110, 110}}, "ui/button_danger", "icon_close");
+    GameObject* board = Panel("Board", panel, {kCentre, {0, 0}, {1020, 1460}}, "ui/panel_light")->gameObject();
+    KeyLabel("Title", board, {kCentre, {0, 640}, {760, 100}}, titleKey, 64, kInk);
+    Button* close = IconButton("CloseButton", board, {kCentre, {430, 640}, {110, 110}}, "ui/button_danger", "icon_close");
     close->gameObject()->AddComponent<UIBackHandler>()->panelToClose = panel;
-    BuildGemCount(board, {0, 640});
-    BuildSkinRow(board, "Cards", "wallet_card_des", WalletItem::ItemType::CardSkin, 545, 265);
-    BuildSkinRow(board, "Boards", "wallet_board_des", WalletItem::ItemType::BoardSkin, -40, -325);
+    BuildGemCount(board, {0, 545});
+    BuildSkinRow(board, "Cards", "wallet_card_des", WalletItem::ItemType::CardSkin, 455, 190);
+    BuildSkinRow(board, "Boards", "wallet_board_des", WalletItem::ItemType::BoardSkin, -105, -385);
     return panel;
 }
 
