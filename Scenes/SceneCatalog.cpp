@@ -11,6 +11,7 @@ void RegisterProvinceSelectScene();
 void RegisterMainMenuScene();
 void RegisterLobbyScene();
 void RegisterMatchmakingScene();
+void RegisterMultiplayerGameScene();
 
 void RegisterAllScenes() {
     RegisterBootstrapScene();
@@ -20,6 +21,7 @@ void RegisterAllScenes() {
     RegisterGameScene();
     RegisterPracticeScene();
     RegisterMatchmakingScene();
+    RegisterMultiplayerGameScene();
 }
 
 const char* FirstSceneName() {

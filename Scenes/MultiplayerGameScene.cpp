@@ -1,0 +1,15 @@
+// "MultiplayerGameScene": the online table of a four-player session, each peer seated at the bottom.
+#include "Engine/Core/Scene.h"
+#include "Scenes/Prefabs/MultiplayerTable.h"
+#include "Scenes/Prefabs/TableServices.h"
+
+namespace zuv {
+
+void RegisterMultiplayerGameScene() {
+    SceneRegistry::Register("MultiplayerGameScene", [] {
+        BuildTableServices();
+        BuildMultiplayerTable();
+    });
+}
+
+}  // namespace zuv
