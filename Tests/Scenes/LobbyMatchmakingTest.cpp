@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "Engine/Core/Input.h"
+#include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Dropdown.h"
@@ -13,6 +14,10 @@
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Tests/Scenes/LobbyPeers.h"
+
+namespace zuv {
+void RegisterMatchmakingScene();
+}
 
 namespace zuv::test {
 namespace {
@@ -187,6 +192,21 @@ TEST_F(RandomMatchmakingTest, BackLeavesAtOnceWithoutTheOverlayAndTheBackKeyDoes
     EXPECT_FALSE(OverlayBlocking());
     Frames(2);
     EXPECT_EQ(Runner(), nullptr) << "the runner was shut down";
+}
+
+TEST_F(RandomMatchmakingTest, TheMatchmakingSceneCarriesThisScreenUnlessTheConfigSaysOffline) {
+    RegisterMatchmakingScene();
+    const AppConfig before = AppConfig::Current();
+    for (const char* screen : {"online", "offline"}) {
+        AppConfig config = before;
+        config.matchmaking_screen = screen;
+        AppConfig::SetCurrent(config);
+        w.Load("Matchmaking");
+        Frames(1);
+        EXPECT_EQ(w.Active("Canvas/RandomMatchmaking"), std::string(screen) == "online") << screen;
+        EXPECT_EQ(Manager() != nullptr, std::string(screen) == "online") << screen;
+    }
+    AppConfig::SetCurrent(before);
 }
 
 }  // namespace
