@@ -62,8 +62,6 @@ void BuildOfflineSearch(GameObject* canvas) {
     LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
     LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
     search->aiSlots = {partner, left, right};
-    // Before the search each opponent shows the last avatar, greyed by its picker look.
-    for (LobbySlot* slot : {partner, left, right}) slot->avatarImage->sprite = search->avatarLibrary.back();
 
     search->findPlayersBtn =
         TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);
