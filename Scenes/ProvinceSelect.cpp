@@ -19,9 +19,9 @@ using namespace table;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kCardSize{420, 500};
+constexpr Vec2 kCardSize{440, 540};
 
-/// One province card: a light board with the picture, the badge and the name, under a
+/// One province card: a light board with the picture and the name, under a
 /// transparency group, with a grey cover for the cards around the focused one.
 Template ProvinceCardTemplate() {
     return {"ProvinceCard", [](GameObject& g) {
@@ -30,11 +30,11 @@ Template ProvinceCardTemplate() {
                 auto* card = g.AddComponent<ProvinceCard>();
                 card->canvasGroup = g.AddComponent<CanvasGroup>();
                 Panel("Frame", &g, {kCentre, {0, 0}, kCardSize}, "ui/panel_light")->raycastTarget = false;
-                Image* picture = Picture("Picture", &g, {kCentre, {0, 50}, {380, 214}}, nullptr);
+                Image* picture = Picture("Picture", &g, {kCentre, {0, 60}, {400, 225}}, nullptr);
                 picture->preserveAspect = true;
                 picture->raycastTarget = false;
                 card->displayImage = picture;
-                card->nameText = Label("Name", &g, {kCentre, {0, -140}, {400, 90}}, "", 50, kInk);
+                card->nameText = Label("Name", &g, {kCentre, {0, -160}, {420, 90}}, "", 52, kInk);
                 GameObject* cover = Panel("Cover", &g, {kCentre, {0, 0}, kCardSize}, "ui/panel_dark", Color{1, 1, 1, 0.45f})
                                         ->gameObject();
                 cover->GetComponent<Image>()->raycastTarget = false;
@@ -43,7 +43,7 @@ Template ProvinceCardTemplate() {
 }
 
 Button* ArrowButton(const char* name, GameObject* parent, float x, const char* glyph) {
-    Button* b = MakeButton(name, parent, {kCentre, {x, 120}, {130, 130}}, "ui/button_secondary");
+    Button* b = MakeButton(name, parent, {kCentre, {x, 40}, {130, 130}}, "ui/button_secondary");
     Label("Glyph", b->gameObject(), {kCentre, {0, 10}, {130, 130}}, glyph, 110);
     return b;
 }
@@ -68,11 +68,11 @@ void BuildProvinceSelect() {
     selector->soundOffSprite = Art("icons/icon_sound_off");
 
     GameObject* header = Panel("Header", canvas, {{0.5f, 1}, {0, -390}, {960, 300}}, "ui/panel_dark")->gameObject();
-    KeyLabel("Title", header, {kCentre, {0, 45}, {880, 130}}, "mp_prvtitle", 58, kGold);
-    KeyLabel("Info", header, {kCentre, {0, -75}, {880, 100}}, "mp_prvinfo", 38, kCream);
+    KeyLabel("Title", header, {kCentre, {0, 50}, {900, 130}}, "mp_prvtitle", 50, kGold);
+    KeyLabel("Info", header, {kCentre, {0, -70}, {900, 100}}, "mp_prvinfo", 32, kCream);
 
     // The cards sit in a strip through the middle; the container slides to focus one.
-    GameObject* strip = Box("Carousel", canvas, {kCentre, {0, 120}, {1080, 700}});
+    GameObject* strip = Box("Carousel", canvas, {kCentre, {0, 40}, {1080, 760}});
     selector->cardContainer = Box("Cards", strip, {kCentre, {0, 0}, {0, 0}});
     selector->cardTemplate = ProvinceCardTemplate();
     selector->provinceDB = ProvinceDB();

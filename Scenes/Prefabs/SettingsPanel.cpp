@@ -67,30 +67,30 @@ void BuildConfirmation(GameObject* root, SettingsPanelController* settings) {
 void Fill(GameObject& root) {
     RectTransform::Of(&root)->Stretch();
     Dim(&root, 0.6f);
-    GameObject* board = Panel("Board", &root, {kCentre, {0, 0}, {900, 1400}}, "ui/panel_light")->gameObject();
+    GameObject* board = Panel("Board", &root, {kCentre, {0, 0}, {900, 1240}}, "ui/panel_light")->gameObject();
     KeyLabel("Title", board, {{0.5f, 1}, {0, -105}, {640, 110}}, "menu_settings", 66, kInk);
     auto* settings = root.AddComponent<SettingsPanelController>();
     settings->closeButton = IconButton("CloseButton", board, {{1, 1}, {-85, -85}, {110, 110}}, "ui/button_danger",
                                        "icons/icon_close");
 
     Image* knob = nullptr;
-    RowLabel(board, "MusicLabel", 400, "lbl_music");
-    settings->musicSwitchBtn = Switch(board, "MusicSwitch", 400, &knob);
+    RowLabel(board, "MusicLabel", 330, "lbl_music");
+    settings->musicSwitchBtn = Switch(board, "MusicSwitch", 330, &knob);
     settings->musicHandle = knob;
-    RowLabel(board, "SoundLabel", 250, "lbl_sound");
-    settings->soundSwitchBtn = Switch(board, "SoundSwitch", 250, &knob);
+    RowLabel(board, "SoundLabel", 190, "lbl_sound");
+    settings->soundSwitchBtn = Switch(board, "SoundSwitch", 190, &knob);
     settings->soundHandle = knob;
-    RowLabel(board, "LanguageLabel", 100, "lbl_language");
-    settings->languageDropdown = LanguageChoice(board, 100);
-    RowLabel(board, "ProvinceLabel", -50, "lbl_province");
-    settings->provinceButton = TextButton("ProvinceButton", board, {kCentre, {kControlX, -50}, {240, 92}},
-                                          "ui/button_secondary", "settings_change", 40);
+    RowLabel(board, "LanguageLabel", 50, "lbl_language");
+    settings->languageDropdown = LanguageChoice(board, 50);
+    RowLabel(board, "ProvinceLabel", -90, "lbl_province");
+    settings->provinceButton = TextButton("ProvinceButton", board, {kCentre, {kControlX - 20, -90}, {280, 92}},
+                                          "ui/button_secondary", "settings_change", 36);
 
     // The terms are English whatever the language, and so is their button.
-    Button* terms = MakeButton("TermsButton", board, {kCentre, {0, -230}, {640, 110}}, "ui/button_secondary");
+    Button* terms = MakeButton("TermsButton", board, {kCentre, {0, -260}, {640, 110}}, "ui/button_secondary");
     Label("Label", terms->gameObject(), {kCentre, {0, 4}, {640, 110}}, "Terms of Use", 44);
     settings->termsButton = terms;
-    settings->logoutBtn = TextButton("LogoutButton", board, {kCentre, {0, -420}, {640, 124}}, "ui/button_danger",
+    settings->logoutBtn = TextButton("LogoutButton", board, {kCentre, {0, -430}, {640, 124}}, "ui/button_danger",
                                      "lbl_logout", 48);
 
     settings->termsPanel = BuildTermsPanel(&root);

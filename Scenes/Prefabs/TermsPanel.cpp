@@ -46,7 +46,7 @@ std::vector<std::string> Paragraphs(const std::string& text) {
 
 /// The down-pointing chevron of the scroll hint, drawn from small squares.
 GameObject* BuildArrow(GameObject* parent) {
-    GameObject* arrow = Box("ScrollArrow", parent, {{0.5f, 0}, {0, 150}, {96, 64}});
+    GameObject* arrow = Box("ScrollArrow", parent, {{0.5f, 0}, {0, 215}, {96, 64}});
     constexpr float kStep = 14;
     for (int i = 0; i < 4; ++i) {
         const float y = 18 - kStep * static_cast<float>(i);
@@ -66,7 +66,7 @@ TermsPanelController* BuildTermsPanel(GameObject* parent) {
     GameObject* panel = FullBox("TermsPanel", parent);
     Dim(panel, 0.55f);
     GameObject* board = Panel("Board", panel, {kCentre, {0, 0}, {940, 1560}}, "ui/panel_light")->gameObject();
-    GameObject* viewport = Box("Viewport", board, {kCentre, {0, 10}, {820, 1130}});
+    GameObject* viewport = Box("Viewport", board, {kCentre, {0, 30}, {820, 1060}});
     viewport->AddComponent<RectMask2D>();
     viewport->AddComponent<Image>()->color = Color{1, 1, 1, 0};  // takes the drags
 

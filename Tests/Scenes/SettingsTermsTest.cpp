@@ -43,7 +43,7 @@ TEST_F(SettingsTermsTest, FlingsGlideToTheEndAndOnlyTheEndUnlocksClose) {
     w.RunFor(0.2);
     ASSERT_GT(terms->maxY, 500) << "the terms text should be longer than its viewport";
     EXPECT_TRUE(w.log.Contains("Terms Scroll: Content "));
-    EXPECT_TRUE(w.log.Contains(" vs Viewport 1130"));
+    EXPECT_TRUE(w.log.Contains(" vs Viewport 1060"));
     EXPECT_TRUE(w.Active(std::string(kTerms) + "/Board/ScrollArrow"));
 
     // A short fling glides 15 last steps on and stops well above the end.

@@ -172,6 +172,43 @@ void OpenMainMenu(Run& r, int language) {
     r.Step(1.2);
 }
 
+/// The settings panel over the main menu (with its logout question and the terms), the
+/// bot table's copy, and the province screen, in `language`.
+void SettingsShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"settings" + suffix, [language, suffix](Run& r) {
+                             OpenMainMenu(r, language);
+                             r.Click("Canvas/SettingsButton");
+                             r.Step(0.6);
+                             r.Save("settings" + suffix);
+                             r.Click("Canvas/SettingsPanel/Board/LogoutButton");
+                             r.Step(0.5);
+                             r.Save("settings_logout" + suffix);
+                             r.Click("Canvas/SettingsPanel/ConfirmationOverlay/ConfirmationBoard/NoButton");
+                             r.Click("Canvas/SettingsPanel/Board/TermsButton");
+                             r.Step(0.5);
+                             r.Save("terms" + suffix);
+                         }});
+        shots.push_back({"province_select" + suffix, [language, suffix](Run& r) {
+                             OpenTable(r, "ProvinceSelect", 0, language);
+                             r.Step(0.4);
+                             r.Click("Canvas/RightButton");
+                             r.Step(0.5);
+                             r.Save("province_select" + suffix);
+                         }});
+    }
+    shots.push_back({"settings_table", [](Run& r) {
+                         OpenTable(r, "GameScene", 1);
+                         DealFully(r);
+                         r.Click("Canvas/TopBar/PauseButton");
+                         r.Step(0.5);
+                         r.Click("Canvas/PauseMenuPanel/PauseBoard/SettingsButton");
+                         r.Step(0.5);
+                         r.Save("settings_table");
+                     }});
+}
+
 using Shot = std::function<void(Run&)>;
 
 std::vector<std::pair<std::string, Shot>> Shots() {
@@ -281,6 +318,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
     };
     StartupShots(shots);
+    SettingsShots(shots);
     return shots;
 }
 
