@@ -310,8 +310,6 @@ void BuildMenu(GameObject* canvas, GameMenuController* menu) {
     menu->restartBtn = TextButton("RestartButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_restart");
     menu->settingsBtn = TextButton("SettingsButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_settings");
     menu->quitBtn = TextButton("QuitButton", board, {kCentre, {}, size}, "ui/button_danger", "menu_quit");
-    // The settings panel joins the table later; until then its button stays out of the menu.
-    menu->settingsBtn->gameObject()->SetActive(static_cast<bool>(menu->settingsPanelTemplate));
     menu->pauseMenuPanel = pause;
     menu->pauseBoard = board;
 

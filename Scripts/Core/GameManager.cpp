@@ -18,9 +18,9 @@
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/LeaderboardAPI.h"
-#include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/RegistrationController.h"
+#include "Scripts/UI/TableSceneLoad.h"
 #include "Scripts/UI/TokenDisplayUI.h"
 #include "Scripts/UI/UIManager.h"
 
@@ -354,14 +354,8 @@ Task GameManager::ShowRoundResultAfter(RoundKeys keys) {
     co_await WaitForSecondsRealtime(ROUND_POPUP_DELAY);
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) co_return;
-    ui->ShowRoundResult(keys.title, keys.message, [] {
-        // The next round is a fresh load of this table, behind the loader's overlay.
-        const std::string scene = SceneManager::ActiveSceneName();
-        if (SceneLoader* loader = SceneLoader::Instance.Get())
-            loader->LoadScene(scene);
-        else
-            SceneManager::LoadScene(scene);
-    });
+    // The next round is a fresh load of this table, behind the loader's overlay.
+    ui->ShowRoundResult(keys.title, keys.message, [] { LoadTableExit(SceneManager::ActiveSceneName()); });
 }
 
 Task GameManager::OpenRegistrationAfter() {

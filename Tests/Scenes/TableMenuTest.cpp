@@ -79,11 +79,15 @@ TEST_F(TableMenuTest, FromTheSettingsCopyTheBackKeyReturnsToThePauseMenu) {
     EXPECT_TRUE(settings->activeSelf());
 }
 
-TEST_F(TableMenuTest, WithoutASettingsPanelItsButtonIsLeftOut) {
+TEST_F(TableMenuTest, ThePauseMenusSettingsButtonOpensTheTablesSettingsPanel) {
     Open();
     Back();
-    EXPECT_FALSE(w.Active(std::string(kPauseBoard) + "/SettingsButton"));
-    EXPECT_TRUE(w.Active(std::string(kPauseBoard) + "/ResumeButton"));
+    w.RunFor(0.5);
+    w.Click(std::string(kPauseBoard) + "/SettingsButton");
+    ASSERT_TRUE(menu()->settingsInstance);
+    EXPECT_TRUE(menu()->settingsInstance->activeSelf());
+    EXPECT_EQ(menu()->settingsInstance->parent(), w.Find("Canvas"));
+    EXPECT_FALSE(w.Active(kPause));
 }
 
 TEST_F(TableMenuTest, NoAndResumeCloseEverything) {
