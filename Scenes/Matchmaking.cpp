@@ -1,7 +1,6 @@
-// "Matchmaking": the screen before an online-looking match. With the config's
-// `matchmaking_screen` "offline" it carries the offline staged search; the random
-// matchmaking screen for "online" is not built yet, so the offline search stands in.
-#include "Engine/Core/Log.h"
+// "Matchmaking": the screen before a match with strangers. The config's `matchmaking_screen`
+// picks it: "online" (the default) carries random matchmaking, "offline" the staged search
+// against bots.
 #include "Engine/Core/Scene.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/UI/Button.h"
@@ -62,6 +61,8 @@ void BuildOfflineSearch(GameObject* canvas) {
     LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
     LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
     search->aiSlots = {partner, left, right};
+    // Before the search each opponent shows the last avatar, greyed by its picker look.
+    for (LobbySlot* slot : {partner, left, right}) slot->avatarImage->sprite = search->avatarLibrary.back();
 
     search->findPlayersBtn =
         TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);
@@ -78,8 +79,6 @@ void BuildMatchmaking() {
         BuildRandomMatchmaking(canvas);
         return;
     }
-    if (AppConfig::Current().matchmaking_screen != "offline")
-        Log::Info("[Matchmaking] The random matchmaking screen is not built yet; the offline search stands in.");
     BuildOfflineSearch(canvas);
 }
 

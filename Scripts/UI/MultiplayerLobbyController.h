@@ -69,8 +69,6 @@ public:
     const Sprite* GetRandomAvatar() const;
     std::string GetRandomName() const;
 
-    bool isSearching() const { return phase_ == Phase::Searching; }
-
 private:
     enum class Phase { Choosing, Searching, Leaving };
 

@@ -4,6 +4,7 @@
 // the search, and the sound switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,15 +223,6 @@ TEST_F(MatchmakingSearchTest, TheSoundSwitchShowsTheMusicState) {
     ASSERT_TRUE(w.Click(std::string(kScreen) + "/MuteButton"));
     EXPECT_NE(audio->isMusicMuted, before);
     EXPECT_EQ(icon->sprite, audio->isMusicMuted ? search->soundOffSprite : search->soundOnSprite);
-}
-
-TEST_F(MatchmakingSearchTest, TheOnlineSettingStillCarriesTheOfflineSearchAndSaysSo) {
-    AppConfig config = AppConfig::Current();
-    config.matchmaking_screen = "online";
-    AppConfig::SetCurrent(config);
-    Open();
-    EXPECT_TRUE(w.log.Contains("[Matchmaking] The random matchmaking screen is not built yet"));
-    EXPECT_TRUE(w.Active(kFind));
 }
 
 }  // namespace
