@@ -58,7 +58,9 @@ TEST(ProvinceLibraryTest, BrokenDataGivesAnEmptyListOrSkipsTheEntryWithALogLine)
         w.log.Clear();
         const ProvinceLibrary library = ParseProvinceList(c.json);
         EXPECT_EQ(library.allProvinces.size(), c.count);
-        if (*c.logged) EXPECT_TRUE(w.log.Contains(c.logged));
+        if (*c.logged) {
+            EXPECT_TRUE(w.log.Contains(c.logged));
+        }
     }
 }
 

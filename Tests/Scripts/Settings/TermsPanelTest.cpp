@@ -132,7 +132,9 @@ TEST_F(TermsPanelTest, TheCloseButtonUnlocksWithinTwentyUnitsOfTheEndWithOnePunc
         EXPECT_EQ(Unlocked(), c.unlocks);
         EXPECT_EQ(punched, c.unlocks);
         EXPECT_FLOAT_EQ(CloseScale(), 1.0f);
-        if (c.unlocks) EXPECT_FALSE(Fling(590, 1));  // unlocked once: no second punch
+        if (c.unlocks) {
+            EXPECT_FALSE(Fling(590, 1));  // unlocked once: no second punch
+        }
         terms->ClosePanel();
     }
 }
