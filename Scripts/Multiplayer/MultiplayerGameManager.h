@@ -139,7 +139,11 @@ private:
     Task ResolveTrickRoutine();
     Task ResetRoundRoutine();
     Task RelayHandAfter();
-    void ImmediateShutdownRoutine();
+    /// The teardown; after this peer's own forced shutdown it waits for the next network tick, which
+    /// carries the call and the kill signal to the others before the connection closes.
+    void ImmediateShutdownRoutine(bool afterOwnCall = false);
+    Task ShutdownAfterSend(std::uint32_t tick);
+    void FinishTeardown();
     void EndSessionForAll(const std::string& reason);
     SessionRunner* FindRunner() const;
     static void LoadMainMenuNow();

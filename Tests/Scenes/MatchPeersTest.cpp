@@ -1,0 +1,345 @@
+// The online table against three scripted peers over the in-process session server: the
+// client under test is the master (the match's state authority) and runs the real scene;
+// the others are bare session clients with engine-free twins of the match and deck objects
+// (same state block and messages), so they can send what an honest client never would.
+#include <algorithm>
+
+#include "Scripts/Core/CardObject.h"
+#include "Scenes/Prefabs/LobbyPlayerTemplate.h"
+#include "Scripts/Multiplayer/MatchRules.h"
+#include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameManager.h"
+#include "Tests/Scenes/LobbyPeers.h"
+
+namespace zuv {
+void RegisterMultiplayerGameScene();
+}
+
+namespace zuv::test {
+namespace {
+
+using session::RPC_FROM_ANY_PEER;
+using session::RPC_FROM_STATE_AUTHORITY;
+
+/// A scripted peer's match object: records what the authority reports.
+class PeerMatch : public session::NetworkedObject {
+public:
+    Networked<GameState> CurrentState{this, "CurrentState"};
+    Networked<int> CurrentPlayerTurn{this, "CurrentPlayerTurn"};
+    Networked<int> TrumpSelectorIndex{this, "TrumpSelectorIndex"};
+    Networked<Suit> CurrentTrumpSuit{this, "CurrentTrumpSuit"};
+    Networked<Suit> CurrentLeadSuit{this, "CurrentLeadSuit"};
+    Networked<int> CardsPlayedInTrick{this, "CardsPlayedInTrick"};
+    Networked<int> Team1Score{this, "Team1Score"};
+    Networked<int> Team2Score{this, "Team2Score"};
+    Networked<int> Team1Tokens{this, "Team1Tokens", 10};
+    Networked<int> Team2Tokens{this, "Team2Tokens", 10};
+    Networked<int> PlayersReadyCount{this, "PlayersReadyCount"};
+    Networked<bool> SessionKillSignal{this, "SessionKillSignal"};
+
+    void RPC_ForceAllShutdown(std::string reason) { shutdowns.push_back(reason); }
+    void RPC_NotifySceneLoaded() {}
+    void RPC_ConfirmTrump(Suit) {}
+    void RPC_OnTrumpChosen(Suit s) { trumps.push_back(static_cast<int>(s)); }
+    void RPC_PlayCard(int, int) {}
+    void RPC_ShowCardPlayed(int card, int seat, int next) { shown.push_back({card, seat, next}); }
+    void RPC_TrickFinished(int winner, std::vector<std::int32_t> cards) { tricks.push_back({winner, cards}); }
+    void RPC_RoundOver(int, int, int, bool, bool, bool) { ++rounds; }
+    void RPC_GameOver(bool) { ++games; }
+
+    RemoteCall<&PeerMatch::RPC_ForceAllShutdown> ForceAllShutdown{this, "RPC_ForceAllShutdown", {RPC_FROM_ANY_PEER, RpcTargets::AllPeers, true}};
+    RemoteCall<&PeerMatch::RPC_NotifySceneLoaded> NotifySceneLoaded{this, "RPC_NotifySceneLoaded", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
+    RemoteCall<&PeerMatch::RPC_ConfirmTrump> ConfirmTrump{this, "RPC_ConfirmTrump", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
+    RemoteCall<&PeerMatch::RPC_OnTrumpChosen> OnTrumpChosen{this, "RPC_OnTrumpChosen", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&PeerMatch::RPC_PlayCard> PlayCard{this, "RPC_PlayCard", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
+    RemoteCall<&PeerMatch::RPC_ShowCardPlayed> ShowCardPlayed{this, "RPC_ShowCardPlayed", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&PeerMatch::RPC_TrickFinished> TrickFinished{this, "RPC_TrickFinished", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&PeerMatch::RPC_RoundOver> RoundOver{this, "RPC_RoundOver", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&PeerMatch::RPC_GameOver> GameOver{this, "RPC_GameOver", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+
+    std::string TypeName() const override { return "MultiplayerGameManager"; }
+
+    struct Shown {
+        int card, seat, next;
+    };
+    struct Trick {
+        int winner;
+        std::vector<std::int32_t> cards;
+    };
+    std::vector<std::string> shutdowns;
+    std::vector<int> trumps;
+    std::vector<Shown> shown;
+    std::vector<Trick> tricks;
+    int rounds = 0;
+    int games = 0;
+};
+
+/// A scripted peer's deck object: records the shared order each deal call found.
+class PeerDeck : public session::NetworkedObject {
+public:
+    session::NetworkedArray<32> ShuffledDeckIndices{this, "ShuffledDeckIndices"};
+    void RPC_DealBatch(bool first) {
+        std::array<std::int32_t, 32> order{};
+        for (size_t i = 0; i < 32; ++i) order[i] = ShuffledDeckIndices.Get(i);
+        deals.push_back({first, order});
+    }
+    void RPC_ResetDeckVisuals() { ++resets; }
+    RemoteCall<&PeerDeck::RPC_DealBatch> DealBatch{this, "RPC_DealBatch", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    RemoteCall<&PeerDeck::RPC_ResetDeckVisuals> ResetDeckVisuals{this, "RPC_ResetDeckVisuals", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
+    std::string TypeName() const override { return "MultiplayerDeckManager"; }
+
+    std::vector<std::pair<bool, std::array<std::int32_t, 32>>> deals;
+    int resets = 0;
+};
+
+class MatchPeersTest : public LobbyPeersTest {
+protected:
+    MatchPeersTest() {
+        RegisterMultiplayerGameScene();
+        SceneRegistry::Register("MatchTestLobby", [] { GameObject::Create("Lobby"); });
+    }
+
+    /// The client under test hosts "ROOM42"; three scripted peers join; peer 3 (the fourth
+    /// player) is the host's partner. Then the host loads the table for all.
+    void OpenTable() {
+        w.Load("MatchTestLobby");
+        runner = Instantiate<SessionRunner>(LobbyRunnerTemplate());
+        ASSERT_NE(runner, nullptr);
+        SessionOperation start = runner->StartGame({"ROOM42", 4, true, false});
+        ASSERT_TRUE(Until([&] { return start.Done(); }));
+        ASSERT_TRUE(start.Outcome().ok);
+        runner->Spawn(LobbyPlayerTemplate(), runner->LocalPlayer());
+        for (const char* name : {"Asha", "Bimal", "Chathu"}) {
+            LobbyPeer& p = Join("ROOM42", name);
+            p.peer->host.sceneBuilder = [](const std::string& scene) {
+                std::vector<std::unique_ptr<session::NetworkedObject>> objects;
+                if (scene == "MultiplayerGameScene") {
+                    objects.push_back(std::make_unique<PeerMatch>());
+                    objects.push_back(std::make_unique<PeerDeck>());
+                }
+                return objects;
+            };
+        }
+        scripted[2]->own->IsPartner = true;
+        ASSERT_TRUE(Until([&] { return LocalView().size() == 4; }));
+        Frames(3);
+        ASSERT_TRUE(runner->LoadScene("MultiplayerGameScene"));
+        ASSERT_TRUE(Until([&] {
+            return Game() && Game()->IsSpawned() &&
+                   std::all_of(scripted.begin(), scripted.end(), [&](auto& p) { return Match(*p) != nullptr; });
+        }));
+    }
+    MultiplayerGameManager* Game() { return MultiplayerGameManager::Instance.Get(); }
+    MultiplayerDeckManager* Deck() { return MultiplayerDeckManager::Instance.Get(); }
+    PeerMatch* Match(LobbyPeer& p) { return p.peer->host.SceneObject(0) ? dynamic_cast<PeerMatch*>(p.peer->host.SceneObject(0)) : nullptr; }
+    PeerDeck* DeckOf(LobbyPeer& p) { return dynamic_cast<PeerDeck*>(p.peer->host.SceneObject(1)); }
+    /// The scripted peer seated at `seat`.
+    LobbyPeer& AtSeat(int seat) {
+        const int id = Game()->PlayerAtSeat(seat);
+        for (auto& p : scripted)
+            if (static_cast<int>(p->id().id) == id) return *p;
+        ADD_FAILURE() << "no scripted peer at seat " << seat;
+        return *scripted[0];
+    }
+    void ReportSeats() {
+        for (auto& p : scripted) Match(*p)->NotifySceneLoaded();
+        Frames(2);
+    }
+    /// Up to the selector's choice: the seats reported, the first batch dealt everywhere.
+    void DealFirstBatch() {
+        ReportSeats();
+        ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::TrumpSelection; }));
+        Frames(3);
+    }
+    /// On to play: the host, seat 0 and the first selector, picks Hearts.
+    void StartPlay() {
+        DealFirstBatch();
+        Game()->PlayerSelectedTrump(static_cast<int>(Suit::Hearts));
+        ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::Playing; }));
+        Frames(3);
+    }
+    /// A card of `seat` that the follow-suit rule allows now.
+    int LegalCard(int seat) {
+        const auto hand = Game()->Referee().Hand(seat);
+        const auto& trick = Game()->Referee().Trick();
+        if (!trick.empty() && trick.size() < 4)
+            for (int c : hand)
+                if (match::SuitOfIndex(c) == match::SuitOfIndex(trick.front().cardIndex)) return c;
+        return hand.front();
+    }
+    /// Seat 0's play through its own card on the table: two taps, the second plays it.
+    void HostPlays(int cardIndex) {
+        CardObject* card = Deck()->FindCardObjectByDataIndex(cardIndex);
+        ASSERT_NE(card, nullptr);
+        card->OnClicked();
+        card->OnClicked();
+        Frames(2);
+    }
+    void PeerPlays(int seat, int cardIndex) {
+        Match(AtSeat(seat))->PlayCard(cardIndex, seat);
+        Frames(3);
+    }
+
+    SessionRunner* runner = nullptr;
+};
+
+TEST_F(MatchPeersTest, SeatsAgreeAndTheMatchStartsOnceAfterFourDistinctReports) {
+    OpenTable();
+    ASSERT_TRUE(Until([&] { return Game()->SeatMapping.size() == 4; }));
+    // Host (player 1) at 0, its partner (player 4) at 2, the others by ascending id.
+    EXPECT_EQ(Game()->GetLocalPlayerSeatIndex(), 0);
+    EXPECT_EQ(Game()->PlayerAtSeat(0), static_cast<int>(runner->LocalPlayer().id));
+    EXPECT_EQ(Game()->PlayerAtSeat(1), static_cast<int>(scripted[0]->id().id));
+    EXPECT_EQ(Game()->PlayerAtSeat(2), static_cast<int>(scripted[2]->id().id));
+    EXPECT_EQ(Game()->PlayerAtSeat(3), static_cast<int>(scripted[1]->id().id));
+    EXPECT_EQ(Game()->Team1Tokens.Get(), 10);
+
+    // Three reports from one peer count once: the start waits for all four players.
+    for (int i = 0; i < 3; ++i) Match(*scripted[0])->NotifySceneLoaded();
+    Match(*scripted[1])->NotifySceneLoaded();
+    RunFor(2.0);
+    EXPECT_EQ(Game()->PlayersReadyCount.Get(), 3);
+    EXPECT_EQ(Game()->CurrentState.Get(), GameState::Waiting);
+    EXPECT_TRUE(w.log.Contains("is not counted"));
+    Match(*scripted[2])->NotifySceneLoaded();
+    Match(*scripted[2])->NotifySceneLoaded();
+    ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::Dealing; }));
+    EXPECT_EQ(Game()->PlayersReadyCount.Get(), 4);
+    EXPECT_EQ(w.log.Count("All Players Loaded. Starting Deal..."), 1);
+}
+
+TEST_F(MatchPeersTest, EveryPeerDealsTheAuthoritysPermutationAndOnlyTheSelectorSetsTrumpOnce) {
+    OpenTable();
+    DealFirstBatch();
+    const auto order = Deck()->CurrentOrder();
+    EXPECT_TRUE(match::IsDeckPermutation(order));
+    for (auto& p : scripted) {
+        ASSERT_EQ(DeckOf(*p)->deals.size(), 1u);
+        EXPECT_TRUE(DeckOf(*p)->deals[0].first);
+        EXPECT_EQ(DeckOf(*p)->deals[0].second, order) << "the order arrives before the deal call";
+    }
+    // The host's own hand: the four cards of deal positions 0-3, face up.
+    std::vector<int> mine;
+    for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
+        if (c->ownerIndex == 0) {
+            EXPECT_TRUE(c->isFaceUp);
+            mine.push_back(Deck()->GetCardIndexByData(*c->myData));
+        }
+    std::sort(mine.begin(), mine.end());
+    std::vector<int> expected(order.begin(), order.begin() + 4);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(mine, expected);
+    EXPECT_TRUE(w.Active("Canvas/TrumpPanel")) << "seat 0 chooses the first trump";
+
+    Match(*scripted[0])->ConfirmTrump(Suit::Spades);  // not the selector
+    Frames(3);
+    EXPECT_TRUE(w.log.Contains("refused: the sender is not seated there"));
+    EXPECT_EQ(Game()->CurrentState.Get(), GameState::TrumpSelection);
+
+    Game()->PlayerSelectedTrump(static_cast<int>(Suit::Hearts));
+    Game()->PlayerSelectedTrump(static_cast<int>(Suit::Clubs));  // a second confirmation
+    Frames(3);
+    EXPECT_TRUE(w.log.Contains("refused: the trump was already confirmed this round"));
+    EXPECT_EQ(Game()->CurrentTrumpSuit.Get(), Suit::Hearts);
+    EXPECT_FALSE(w.Active("Canvas/TrumpPanel"));
+    ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::Playing; }));
+    for (auto& p : scripted) {
+        EXPECT_EQ(Match(*p)->trumps, std::vector<int>{static_cast<int>(Suit::Hearts)});
+        EXPECT_EQ(DeckOf(*p)->deals.size(), 2u) << "the second batch is dealt once";
+    }
+    EXPECT_EQ(Game()->CurrentPlayerTurn.Get(), 0);
+}
+
+TEST_F(MatchPeersTest, TheAuthorityRefusesForgedCardsAndResolvesTheTrick) {
+    OpenTable();
+    StartPlay();
+    // Seat 0 (the host) leads; a peer cannot play for it or out of turn.
+    LobbyPeer& seat1 = AtSeat(1);
+    Match(seat1)->PlayCard(Game()->Referee().Hand(0).front(), 0);
+    Match(seat1)->PlayCard(Game()->Referee().Hand(1).front(), 1);
+    Frames(3);
+    EXPECT_TRUE(w.log.Contains("refused: the sender is not seated there"));
+    EXPECT_TRUE(w.log.Contains("refused: not that seat's turn"));
+    EXPECT_EQ(Game()->CardsPlayedInTrick.Get(), 0);
+
+    const int lead = LegalCard(0);
+    HostPlays(lead);
+    ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), 1);
+    EXPECT_EQ(Game()->CurrentPlayerTurn.Get(), 3);
+
+    // Seat 3's forged plays: out of the deck, not in its hand, not following a suit it holds.
+    const int seat0Card = Game()->Referee().Hand(0).front();
+    PeerPlays(3, 32);
+    PeerPlays(3, seat0Card);
+    EXPECT_TRUE(w.log.Contains("refused: no such card"));
+    EXPECT_TRUE(w.log.Contains("refused: the card is not in that seat's hand"));
+    const Suit led = match::SuitOfIndex(lead);
+    const auto hand3 = Game()->Referee().Hand(3);
+    const bool holdsLed = std::any_of(hand3.begin(), hand3.end(), [&](int c) { return match::SuitOfIndex(c) == led; });
+    const auto offSuit = std::find_if(hand3.begin(), hand3.end(), [&](int c) { return match::SuitOfIndex(c) != led; });
+    if (holdsLed && offSuit != hand3.end()) {
+        PeerPlays(3, *offSuit);
+        EXPECT_TRUE(w.log.Contains("refused: the seat holds the led suit"));
+    }
+    EXPECT_EQ(Game()->CardsPlayedInTrick.Get(), 1);
+
+    std::vector<match::Play> plays{{0, lead}};
+    for (int seat : {3, 2, 1}) {
+        const int card = LegalCard(seat);
+        plays.push_back({seat, card});
+        PeerPlays(seat, card);
+    }
+    ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), 4);
+    EXPECT_EQ(Game()->CurrentPlayerTurn.Get(), 1) << "the last player keeps the turn until resolution";
+    PeerPlays(1, Game()->Referee().Hand(1).front());  // a fifth card in the 1.5 s before resolution
+    EXPECT_TRUE(w.log.Contains("refused: the trick already holds four cards"));
+
+    const int winner = match::TrickWinnerSeat(plays, Suit::Hearts);
+    ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
+    EXPECT_EQ(Game()->CurrentPlayerTurn.Get(), winner);
+    EXPECT_EQ(Game()->Team1Score + Game()->Team2Score, 1);
+    EXPECT_EQ(match::IsTeam1(winner) ? Game()->Team1Score.Get() : Game()->Team2Score.Get(), 1);
+    Frames(3);
+    for (auto& p : scripted) {
+        ASSERT_EQ(Match(*p)->shown.size(), 4u) << "refused cards are shown nowhere";
+        ASSERT_EQ(Match(*p)->tricks.size(), 1u);
+        EXPECT_EQ(Match(*p)->tricks[0].winner, winner);
+        std::vector<std::int32_t> bySeat(4, -1);
+        for (const auto& play : plays) bySeat[static_cast<size_t>(play.seat)] = play.cardIndex;
+        EXPECT_EQ(Match(*p)->tricks[0].cards, bySeat);
+    }
+    ASSERT_TRUE(Game()->LastTrickHistory.playedCardIndices.has_value());
+}
+
+TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
+    OpenTable();
+    StartPlay();
+    // A forced shutdown from a peer that is not the master changes nothing.
+    Match(*scripted[0])->ForceAllShutdown(std::string("forged"));
+    Frames(3);
+    EXPECT_FALSE(Game()->IsShuttingDown());
+    EXPECT_TRUE(w.log.Contains("not the master client, is ignored"));
+    Match(*scripted[0])->shutdowns.clear();  // the sender ran its own copy
+
+    scripted[1]->client().Shutdown();
+    ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    EXPECT_TRUE(w.log.Contains("Session invalidated: Player left."));
+    for (LobbyPeer* p : {scripted[0].get(), scripted[2].get()})
+        EXPECT_TRUE(Until([&] { return !Match(*p) || !Match(*p)->shutdowns.empty(); }));
+    EXPECT_EQ(Match(*scripted[0])->shutdowns.back(), "Session invalidated: Player left.");
+}
+
+TEST_F(MatchPeersTest, AfterTheMatchEndALeavingPlayerEndsNothing) {
+    OpenTable();
+    StartPlay();
+    Game()->CurrentState = GameState::RoundOver;  // as every peer sets it at the match end
+    Frames(3);
+    scripted[1]->client().Shutdown();
+    RunFor(2.0);
+    EXPECT_EQ(w.Find("MainMenuStandIn"), nullptr);
+    EXPECT_FALSE(Game()->IsShuttingDown());
+    EXPECT_TRUE(Match(*scripted[0])->shutdowns.empty());
+}
+
+}  // namespace
+}  // namespace zuv::test
