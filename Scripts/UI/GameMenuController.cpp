@@ -8,6 +8,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
@@ -25,23 +26,16 @@ void Hide(const Ref<GameObject>& panel) {
 
 }  // namespace
 
-void GameMenuController::Bind(const Ref<Button>& button, void (GameMenuController::*handler)()) {
-    if (Button* b = button.Get())
-        b->onClick.AddListener([self = Ref<GameMenuController>(this), handler] {
-            if (GameMenuController* menu = self.Get()) (menu->*handler)();
-        });
-}
-
 void GameMenuController::Start() {
-    Bind(soundButton, &GameMenuController::OnSoundClicked);
-    Bind(pauseButton, &GameMenuController::OnPauseClicked);
-    Bind(topQuitButton, &GameMenuController::OnRequestQuit);
-    Bind(quitBtn, &GameMenuController::OnRequestQuit);
-    Bind(resumeBtn, &GameMenuController::OnResumeClicked);
-    Bind(restartBtn, &GameMenuController::OnRequestRestart);
-    Bind(settingsBtn, &GameMenuController::OnSettingsClicked);
-    Bind(confirmYesBtn, &GameMenuController::OnConfirmYes);
-    Bind(confirmNoBtn, &GameMenuController::OnConfirmNo);
+    BindClick(soundButton, this, &GameMenuController::OnSoundClicked);
+    BindClick(pauseButton, this, &GameMenuController::OnPauseClicked);
+    BindClick(topQuitButton, this, &GameMenuController::OnRequestQuit);
+    BindClick(quitBtn, this, &GameMenuController::OnRequestQuit);
+    BindClick(resumeBtn, this, &GameMenuController::OnResumeClicked);
+    BindClick(restartBtn, this, &GameMenuController::OnRequestRestart);
+    BindClick(settingsBtn, this, &GameMenuController::OnSettingsClicked);
+    BindClick(confirmYesBtn, this, &GameMenuController::OnConfirmYes);
+    BindClick(confirmNoBtn, this, &GameMenuController::OnConfirmNo);
     RefreshSoundIcon();
     Hide(pauseMenuPanel);
     Hide(confirmationPanel);

@@ -57,7 +57,6 @@ public:
     void CloseAllPanels();
 
 private:
-    void Bind(const Ref<Button>& button, void (GameMenuController::*handler)());
     void RefreshSoundIcon();
     void RequestConfirmation(ConfirmAction action, const char* questionKey);
 };

@@ -2,10 +2,10 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Tween.h"
-#include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/ScoreManager.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
@@ -23,14 +23,8 @@ void PlaySelect() {
 }  // namespace
 
 void GameResultPanel::Awake() {
-    if (Button* b = playAgainButton.Get())
-        b->onClick.AddListener([self = Ref<GameResultPanel>(this)] {
-            if (GameResultPanel* panel = self.Get()) panel->OnPlayAgainClicked();
-        });
-    if (Button* b = homeButton.Get())
-        b->onClick.AddListener([self = Ref<GameResultPanel>(this)] {
-            if (GameResultPanel* panel = self.Get()) panel->OnHomeClicked();
-        });
+    BindClick(playAgainButton, this, &GameResultPanel::OnPlayAgainClicked);
+    BindClick(homeButton, this, &GameResultPanel::OnHomeClicked);
 }
 
 void GameResultPanel::ShowResult(bool isWin, bool /*isDraw*/) {

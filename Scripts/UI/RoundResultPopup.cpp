@@ -1,18 +1,13 @@
 #include "Scripts/UI/RoundResultPopup.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/UI/Button.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
 
 namespace zuv {
 
-void RoundResultPopup::Awake() {
-    if (Button* b = okayButton.Get())
-        b->onClick.AddListener([self = Ref<RoundResultPopup>(this)] {
-            if (RoundResultPopup* popup = self.Get()) popup->OnOkayClicked();
-        });
-}
+void RoundResultPopup::Awake() { BindClick(okayButton, this, &RoundResultPopup::OnOkayClicked); }
 
 void RoundResultPopup::Setup(const std::string& titleKey, const std::string& messageKey, std::function<void()> onOkay) {
     if (LocalizedText* title = titleText.Get()) {

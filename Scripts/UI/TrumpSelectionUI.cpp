@@ -7,6 +7,7 @@
 #include "Engine/UI/Image.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
+#include "Scripts/UI/ButtonBinding.h"
 
 namespace zuv {
 
@@ -16,10 +17,7 @@ void TrumpSelectionUI::Awake() {
             b->onClick.AddListener([self = Ref<TrumpSelectionUI>(this), i] {
                 if (TrumpSelectionUI* ui = self.Get()) ui->OnSuitClicked(static_cast<int>(i));
             });
-    if (Button* play = playButton.Get())
-        play->onClick.AddListener([self = Ref<TrumpSelectionUI>(this)] {
-            if (TrumpSelectionUI* ui = self.Get()) ui->OnPlayClicked();
-        });
+    BindClick(playButton, this, &TrumpSelectionUI::OnPlayClicked);
 }
 
 void TrumpSelectionUI::OnEnable() {
