@@ -13,6 +13,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/RectTransform.h"
+#include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/ScoreManager.h"
@@ -22,17 +23,6 @@ namespace zuv {
 namespace {
 
 constexpr int kAnimationPixels = 256;
-
-/// Shows the Lottie player's current frame through the raw image on the same object.
-class LottieView : public Behaviour {
-public:
-    void LateUpdate() override {
-        LottiePlayer* player = GetComponent<LottiePlayer>();
-        RawImage* image = GetComponent<RawImage>();
-        if (!player || !image) return;
-        image->texture = player->isVisible() ? player->texture() : nullptr;
-    }
-};
 
 /// The copy a later scene makes: the bare service, which removes itself when it wakes,
 /// without loading assets it would never use.
@@ -62,9 +52,12 @@ void BuildSceneLoader() {
 
     GameObject* animationObject = CreateUIObject("Animation", overlay);
     RectTransform::Of(animationObject)->sizeDelta = {480, 480};
-    animationObject->AddComponent<RawImage>()->raycastTarget = false;
+    auto* image = animationObject->AddComponent<RawImage>();
+    image->raycastTarget = false;
     auto* animation = animationObject->AddComponent<LottiePlayer>();
-    animationObject->AddComponent<LottieView>();
+    auto* view = animationObject->AddComponent<TableLottieView>();
+    view->player = animation;
+    view->view = image;
     if (auto json = Resources::Get().LoadText("Lottie/loading"); json &&
                                                                   animation->LoadFromJson(*json, kAnimationPixels, kAnimationPixels, "loading"))
         loader->lottieAnimation = animation;
