@@ -20,8 +20,14 @@
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Dropdown.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
+#include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/Prefabs/TableWidgets.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/ConnectionMonitor.h"
@@ -156,6 +162,72 @@ void StartupShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>
                              AppConfig::SetCurrent(config);
                              if (ConnectionMonitor* monitor = ConnectionMonitor::Instance.Get()) monitor->HideNoInternet();
                              r.Step(4.0);  // start-up routes on behind the loading overlay; let it finish
+                         }});
+    }
+}
+
+/// A scene of its own for the skin panel and its popup over the table's cloth.
+void RegisterShopScreens() {
+    SceneRegistry::Register("ShopScreens", [] {
+        BuildTableServices();
+        GameObject* canvas = GameObject::Create("Canvas");
+        RectTransform::Of(canvas);
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+        table::FullBox("Backdrop", canvas)->AddComponent<Image>()->sprite = table::Art("boards/board_default");
+        BuildShopPanel(canvas);
+        BuildShopConfirmationPopup(canvas);
+    });
+}
+
+/// The shop with a gem count, a bought card skin and the green board equipped.
+void OpenShop(Run& r, int language) {
+    OpenTable(r, "ShopScreens", 0, language);
+    PlayerPrefs::SetInt("Owned_royal_card", 1);
+    PlayerPrefs::SetInt("Owned_green_board", 1);
+    PlayerPrefs::SetString("EquippedBoard", "green_board");
+    r.world.LoadSceneNow("ShopScreens");
+    r.Step(0.1);
+    if (Text* gems = UI::Find<Text>("Canvas/ShopPanel/Board/Gems/Count")) gems->text = "1000";
+}
+
+/// The offline staged search with the stored province "Southern" and Slot2 asking for the fourth one.
+void OpenMatchmaking(Run& r, int language) {
+    AppConfig config = AppConfig::Current();
+    config.matchmaking_screen = "offline";
+    AppConfig::SetCurrent(config);
+    OpenTable(r, "Matchmaking", 0, language);
+    PlayerPrefs::SetString("UserProvince", "Southern");
+    r.world.LoadSceneNow("Matchmaking");
+    r.Step(0.2);
+    if (Dropdown* choice = UI::Find<Dropdown>("Canvas/OfflineSearch/Slot2/SelectProvince/Province")) choice->SetValue(3);
+}
+
+void SearchAndShopShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    shots.push_back({"matchmaking", [](Run& r) {
+                         OpenMatchmaking(r, 0);
+                         r.Save("matchmaking");
+                         r.Click("Canvas/OfflineSearch/Slot3/SelectProvince/Province");
+                         r.Step(0.2);
+                         r.Save("matchmaking_province_list");
+                     }});
+    shots.push_back({"matchmaking_sinhala", [](Run& r) {
+                         OpenMatchmaking(r, 1);
+                         r.Save("matchmaking_sinhala");
+                         r.Click("Canvas/OfflineSearch/FindPlayersButton");
+                         r.Step(0.7);
+                         r.Save("matchmaking_rolling_sinhala");
+                         r.Step(1.8);
+                         r.Save("matchmaking_locking_sinhala");
+                     }});
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"shop" + suffix, [language, suffix](Run& r) {
+                             OpenShop(r, language);
+                             r.Save("shop" + suffix);
+                             r.Click("Canvas/ShopPanel/Board/Boards/Tile_royal_board/ActionButton");
+                             r.Step(0.5);
+                             r.Save("shop_confirm" + suffix);
                          }});
     }
 }
@@ -319,6 +391,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     };
     StartupShots(shots);
     SettingsShots(shots);
+    SearchAndShopShots(shots);
     return shots;
 }
 
@@ -363,6 +436,7 @@ int main(int argc, char** argv) {
             return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
         });
         RegisterAllScenes();
+        RegisterShopScreens();
         Run run{world, gfx, out};
         for (auto& [name, shot] : Shots()) {
             if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) continue;
