@@ -20,6 +20,9 @@ namespace {
 
 constexpr size_t kTextCacheLimit = 1024;
 constexpr size_t kPoolPerSize = 4;
+// Pre-scaled copies: dropped after this many drawn frames unused, and the oldest first past the budget.
+constexpr uint64_t kScaledCopyFrames = 120;
+constexpr size_t kScaledCopyBudget = 32u << 20;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -50,6 +53,25 @@ View MainView() {
         v.background = cam->backgroundColor;
     }
     return v;
+}
+
+/// No pixel of a 32-bit surface is translucent; false for formats it cannot tell cheaply.
+bool IsOpaque(SDL_Surface* s) {
+    if (s->format->Amask == 0) return s->format->BitsPerPixel >= 24 && !SDL_ISPIXELFORMAT_INDEXED(s->format->format);
+    if (s->format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const Uint32 mask = s->format->Amask;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
 }
 
 std::vector<SpriteRenderer*> VisibleSprites(World& world) {
@@ -118,6 +140,8 @@ bool Graphics::Open(const WindowOptions& options) {
 
 void Graphics::Close() {
     textCache_.clear();
+    scaled_.clear();
+    scaledBytes_ = 0;
     textures_.clear();
     missing_.clear();
     freeTargets_.clear();
@@ -187,7 +211,9 @@ TextureRef Graphics::CreateTexture(SDL_Surface* surface, const std::string& name
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<Texture>(t, surface->w, surface->h, name, false, device_);
+    auto texture = std::make_shared<Texture>(t, surface->w, surface->h, name, false, device_);
+    texture->SetOpaque(IsOpaque(surface));
+    return texture;
 }
 
 TextureRef Graphics::CreateSolidTexture(int width, int height, Color color, const std::string& name) {
@@ -214,6 +240,11 @@ bool Graphics::UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBy
     SDL_Texture* t = texture.sdl();
     if (!t || !argb) return false;
     dirty_ = true;
+    std::erase_if(scaled_, [&](const auto& entry) {
+        if (entry.first.texture != texture.id()) return false;
+        if (entry.second.copy) scaledBytes_ -= static_cast<size_t>(entry.first.dw) * entry.first.dh * 4;
+        return true;
+    });
     return SDL_UpdateTexture(t, nullptr, argb, pitchBytes) == 0;
 }
 
@@ -254,10 +285,23 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
         const SDL_Rect src{static_cast<int>(std::lround(u.x * tw)), static_cast<int>(std::lround(u.y * th)),
                            std::max(1, static_cast<int>(std::lround(u.w * tw))),
                            std::max(1, static_cast<int>(std::lround(u.h * th)))};
-        const SDL_FRect dst{xf.tx, xf.ty, xf.a, xf.d};
+        SDL_FRect dst{xf.tx, xf.ty, xf.a, xf.d};
+        // The software renderer stretches (and mirrors) on every draw: a steady draw uses a copy made at its size.
+        const int dw = static_cast<int>(xf.a), dh = static_cast<int>(xf.d);
+        if (software_ && dw > 0 && dh > 0 && (dw != src.w || dh != src.h || flip != SDL_FLIP_NONE))
+            if (SDL_Texture* copy = ScaledCopyOf(tex, {texture->id(), src.x, src.y, src.w, src.h, dw, dh, flip})) {
+                dst.w = static_cast<float>(dw);
+                dst.h = static_cast<float>(dh);
+                SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(copy, c.a);
+                SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+                return;
+            }
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_SetTextureBlendMode(tex, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Vertex v[4];
@@ -274,6 +318,68 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+size_t Graphics::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    Hasher h;
+    h.Add(k);
+    return static_cast<size_t>(h.h);
+}
+
+SDL_Texture* Graphics::ScaledCopyOf(SDL_Texture* source, const ScaledKey& key) {
+    Uint32 format = 0;
+    int access = 0;
+    // Streaming pictures and render targets change their pixels; only fixed pictures are copied.
+    if (SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STATIC)
+        return nullptr;
+    const uint64_t frame = framesDrawn_;
+    auto [it, first] = scaled_.try_emplace(key);
+    ScaledCopy& entry = it->second;
+    const bool steady = !first && entry.lastFrame + 1 == frame;
+    entry.lastFrame = frame;
+    if (entry.copy) return entry.copy->sdl();
+    if (!steady) return nullptr;
+    const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
+    if (bytes > kScaledCopyBudget / 4) return nullptr;
+    TextureRef copy = CreateRenderTarget(key.dw, key.dh);
+    if (!copy) return nullptr;
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetRenderTarget(renderer_, copy->sdl());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+    SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+    SDL_SetRenderTarget(renderer_, frames_.back().target ? frames_.back().target->sdl() : nullptr);
+    ApplyClip();
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    entry.copy = std::move(copy);
+    scaledBytes_ += bytes;
+    return entry.copy->sdl();
+}
+
+void Graphics::TrimScaledCopies() {
+    const uint64_t frame = framesDrawn_;
+    const auto drop = [&](auto it) {
+        if (it->second.copy) scaledBytes_ -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
+        return scaled_.erase(it);
+    };
+    for (auto it = scaled_.begin(); it != scaled_.end();)
+        it = it->second.lastFrame + kScaledCopyFrames < frame ? drop(it) : std::next(it);
+    while (scaledBytes_ > kScaledCopyBudget) {
+        auto oldest = scaled_.end();
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+            if (it->second.copy && (oldest == scaled_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == scaled_.end()) break;
+        drop(oldest);
+    }
+}
+
+size_t Graphics::scaledCopies() const {
+    size_t n = 0;
+    for (const auto& [key, entry] : scaled_) n += entry.copy ? 1 : 0;
+    return n;
 }
 
 void Graphics::ApplyClip() {
@@ -506,6 +612,7 @@ void Graphics::DrawFrame() {
         frames_.back().clips.clear();
         ApplyClip();
     }
+    TrimScaledCopies();
     drewThisFrame_ = true;
     ++framesDrawn_;
     lastDrawTime_ = world_->clock.unscaledTime;

@@ -15,6 +15,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace zuv {
 
@@ -80,6 +81,8 @@ public:
 
     size_t textCacheSize() const { return textCache_.size(); }
     size_t pooledTargets() const;
+    /// Pre-scaled copies the software renderer keeps of pictures drawn at one size frame after frame.
+    size_t scaledCopies() const;
 
     // EngineSystem
     int order() const override { return 1000; }
@@ -110,6 +113,22 @@ private:
         TextureRef target;
         std::vector<RectF> clips;
     };
+    /// A picture's source rectangle drawn at a whole-pixel size, possibly mirrored.
+    struct ScaledKey {
+        uint64_t texture;
+        int sx, sy, sw, sh, dw, dh, flip;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    /// A copy made once the same draw came in two drawn frames running; until then only the sighting.
+    struct ScaledCopy {
+        TextureRef copy;
+        uint64_t lastFrame = 0;
+    };
+    SDL_Texture* ScaledCopyOf(SDL_Texture* source, const ScaledKey& key);
+    void TrimScaledCopies();
     void DrawWorld();
     uint64_t WorldSignature();
     void ApplyClip();
@@ -125,6 +144,8 @@ private:
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, TextureRef> textCache_;
     std::map<std::pair<int, int>, std::vector<TextureRef>> freeTargets_;
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    size_t scaledBytes_ = 0;
     std::vector<ScreenLayer*> layers_;
     std::vector<TargetFrame> frames_{TargetFrame{}};
     bool dirty_ = true;

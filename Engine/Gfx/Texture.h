@@ -1,6 +1,7 @@
 #pragma once
 // Pixels on the graphics device: pictures loaded from files, rendered text and render targets.
 // A texture outliving its device reads as empty instead of dangling.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ public:
     int height() const { return height_; }
     const std::string& name() const { return name_; }
     bool isRenderTarget() const { return target_; }
+    /// A number no other texture of this process shares, so caches never confuse a reused address.
+    uint64_t id() const { return id_; }
+    /// Every pixel is fully opaque, so an untinted draw may copy instead of blending.
+    bool opaque() const { return opaque_; }
+    void SetOpaque(bool value) { opaque_ = value; }
 
     /// The device texture, or null once the renderer that made it has closed.
     SDL_Texture* sdl() const { return device_.expired() ? nullptr : texture_; }
@@ -28,6 +34,8 @@ private:
     int width_, height_;
     std::string name_;
     bool target_;
+    bool opaque_ = false;
+    uint64_t id_;
     std::weak_ptr<int> device_;
 };
 
