@@ -7,10 +7,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/WalletItem.h"
-#if __has_include("Scripts/Multiplayer/MultiplayerDeckManager.h")
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
-#define ZUV_SKINS_DRESS_MATCH_DECK 1
-#endif
 
 namespace zuv {
 
@@ -41,9 +38,7 @@ void SkinLoader::ApplySkins() {
 
     if (const CardSkinPack* cards = FindPack(allCardSkins, cardId)) {
         DressDeck(deckManager.Get(), *cards);
-#ifdef ZUV_SKINS_DRESS_MATCH_DECK
         DressDeck(mpDeckManager.Get(), *cards);
-#endif
     }
     if (const BoardSkinPack* board = FindPack(allBoardSkins, boardId))
         if (SpriteRenderer* background = tableBackground.Get()) background->sprite = board->backgroundSprite;
