@@ -12,6 +12,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/UITweens.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/LocalizedText.h"
@@ -146,7 +147,7 @@ void SettingsPanelController::ShowLoading(bool show) {
 void SettingsPanelController::PerformLogout() {
     Log::Info("Logging out...");
     // Inside a networked match, leave the session before the store goes.
-    if (ISessionExit* match = World::Current().FindObjectOfType<ISessionExit>()) match->PerformNetworkExit();
+    if (auto* match = World::Current().FindObjectOfType<MultiplayerGameMenuController>()) match->PerformNetworkExit();
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Save();
     LoadTableExit("Bootstrap");

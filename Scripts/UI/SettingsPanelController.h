@@ -17,14 +17,6 @@ class Image;
 class LocalizedText;
 class TermsPanelController;
 
-/// A networked match's menu: leaves the running session. Logout calls it first when the
-/// scene has one.
-class ISessionExit {
-public:
-    virtual ~ISessionExit() = default;
-    virtual void PerformNetworkExit() = 0;
-};
-
 class SettingsPanelController : public Behaviour {
 public:
     Ref<Button> musicSwitchBtn;
@@ -74,6 +66,7 @@ public:
     void AnimateSwitch(Image* handle, bool isOn);
     void ShowConfirmation(const std::string& keyID);
     void ShowLoading(bool show);
+    /// Leaves a running networked match first, then empties the store and loads start-up.
     void PerformLogout();
 
 private:

@@ -7,7 +7,9 @@
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Dropdown.h"
 #include "Engine/UI/Text.h"
+#include "Session/Client/SessionRunner.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/UI/GameMenuController.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/LocalizationTables.h"
@@ -206,17 +208,6 @@ TEST_F(SettingsSceneTest, TheBotTableMenuCopiesThePanelOnceWithTheProvinceButton
     EXPECT_TRUE(w.Active(kSettings));
 }
 
-/// Stands for a networked match's menu: records whether the store was still full when asked to leave.
-class RecordingSessionExit : public Behaviour, public ISessionExit {
-public:
-    int calls = 0;
-    bool storeFullThen = false;
-    void PerformNetworkExit() override {
-        ++calls;
-        storeFullThen = PlayerPrefs::HasKey("AccessToken");
-    }
-};
-
 TEST_F(SettingsSceneTest, LogoutThenNoKeepsEverything) {
     PlayerPrefs::SetString("AccessToken", "tok-1234567");
     PlayerPrefs::SetInt("IsRegisteredUser", 1);
@@ -246,7 +237,9 @@ TEST_F(SettingsSceneTest, LogoutThenYesLeavesTheSessionClearsTheStoreAndStartsOv
     PlayerPrefs::SetInt("SelectedLanguage", 0);
     PlayerPrefs::Save();
     Open();
-    auto* match = GameObject::Create("MatchMenu")->AddComponent<RecordingSessionExit>();
+    // As inside a networked match: its menu and a session runner (this one in no session).
+    GameObject::Create("MatchMenu")->AddComponent<MultiplayerGameMenuController>();
+    Ref<SessionRunner> runner = GameObject::Create("Runner")->AddComponent<SessionRunner>();
     w.Step();
     w.Click(Path("LogoutButton"));
     w.RunFor(0.3);
@@ -254,8 +247,8 @@ TEST_F(SettingsSceneTest, LogoutThenYesLeavesTheSessionClearsTheStoreAndStartsOv
     EXPECT_FALSE(w.Active("Canvas/SettingsPanel/ConfirmationOverlay"));
     EXPECT_TRUE(w.Active("Canvas/SettingsPanel/LoadingOverlay"));
     EXPECT_TRUE(w.log.ContainsExact("Logging out..."));
-    EXPECT_EQ(match->calls, 1);
-    EXPECT_TRUE(match->storeFullThen);
+    w.Step();
+    EXPECT_FALSE(runner) << "the match's session is left";
     for (const char* key : {"AccessToken", "IsRegisteredUser", "UserProvince", "SelectedLanguage"})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     std::ifstream file(PlayerPrefs::FilePath());
