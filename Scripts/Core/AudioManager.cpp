@@ -33,14 +33,12 @@ void AudioManager::ApplyMuteStates() {
 void AudioManager::PlaySelectSound() { PlayClip(cardSelectClip, 1); }
 
 void AudioManager::PlayCardPlaySound() {
+    // No pitch is drawn for a sound that has no source to play on.
     if (!sfxSource) return;
     PlayEffect(cardPlayClip, 1, Random::Range(0.9f, 1.1f));
 }
 
-void AudioManager::PlayTrickWinSound() {
-    if (!sfxSource) return;
-    PlayClip(trickWinClip, 1);
-}
+void AudioManager::PlayTrickWinSound() { PlayClip(trickWinClip, 1); }
 
 void AudioManager::PlaySoundEffect(const std::string& clipName) {
     if (clipName == "ui_lock") {

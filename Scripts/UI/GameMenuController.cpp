@@ -8,6 +8,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/GameManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
 #include "Scripts/UI/TableSceneLoad.h"
@@ -115,7 +116,7 @@ void GameMenuController::OnRequestRestart() { RequestConfirmation(ConfirmAction:
 void GameMenuController::OnRequestQuit() { RequestConfirmation(ConfirmAction::Quit, "pop_quit"); }
 
 void GameMenuController::OnConfirmYes() {
-    PlayerPrefs::SetInt(PREF_TRUMP_SELECTOR, 0);
+    PlayerPrefs::SetInt(GameManager::PREF_TRUMP_SELECTOR, 0);
     PlayerPrefs::Save();
     if (pendingAction == ConfirmAction::Quit)
         LoadTableExit("MainMenu");

@@ -38,8 +38,6 @@ public:
     Ref<Canvas> gameCanvas;
     ConfirmAction pendingAction = ConfirmAction::None;
 
-    static constexpr const char* PREF_TRUMP_SELECTOR = "TrumpSelectorIndex";
-
     void Start() override;
     /// The back key, on the frame it goes down.
     void Update() override;
