@@ -1,6 +1,6 @@
 // The client as the player meets it, on the software renderer at 540 x 960 (dummy video and
-// audio drivers): cold start from process start to the first presented frame (a fresh
-// process each run), the frame cost of "GameScene" (update and draw) while the cards are
+// audio drivers): cold start from process start to the first presented frame of the table and
+// of the start-up splash (a fresh process each run), the frame cost of "GameScene" (update and draw) while the cards are
 // dealt and while the table waits for the human, the process's CPU use on that static table
 // over real, paced frames, and resident memory.
 #include <SDL.h>
@@ -73,7 +73,7 @@ struct Client {
     World* world = nullptr;
     Graphics* gfx = nullptr;
 
-    bool Start(World& w) {
+    bool Start(World& w, const std::string& scene = "GameScene") {
         world = &w;
         dataDir = std::filesystem::temp_directory_path() / ("zuv-bench-client-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir);
@@ -91,8 +91,8 @@ struct Client {
             return Vec2(static_cast<float>(g->windowPixelWidth()), static_cast<float>(g->windowPixelHeight()));
         });
         RegisterAllScenes();
-        PrepareBotMatch(kFirstMatchTokens);
-        w.LoadSceneNow("GameScene");
+        if (scene == "GameScene") PrepareBotMatch(kFirstMatchTokens);
+        w.LoadSceneNow(scene);
         return true;
     }
     void Stop() {
@@ -106,13 +106,13 @@ struct Client {
     }
 };
 
-/// The child of a cold-start run: starts, steps until the first frame is presented, says so.
-int FirstFrameChild() {
+/// The child of a cold-start run: starts on `scene`, steps until the first frame is presented, says so.
+int FirstFrameChild(const std::string& scene) {
     int status = 1;
     {
         World world;
         Client client;
-        if (client.Start(world)) {
+        if (client.Start(world, scene)) {
             while (client.gfx->framesDrawn() == 0) world.Step(kFrame);
             std::printf("presented\n");
             std::fflush(stdout);
@@ -123,8 +123,8 @@ int FirstFrameChild() {
     return status;
 }
 
-/// Spawns this program as a first-frame child; milliseconds from the spawn to its first present.
-double ColdStart(const char* self) {
+/// Spawns this program as a first-frame child on `scene`; milliseconds from the spawn to its first present.
+double ColdStart(const char* self, const char* scene) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -132,8 +132,8 @@ double ColdStart(const char* self) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     char flag[] = "--first-frame";
-    std::string program = self;
-    char* argv[] = {program.data(), flag, nullptr};
+    std::string program = self, sceneArg = scene;
+    char* argv[] = {program.data(), flag, sceneArg.data(), nullptr};
     pid_t pid = 0;
     const auto t0 = WallClock::now();
     const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
@@ -164,16 +164,19 @@ void Print(const char* what, const Summary& s, size_t n) {
 }
 
 int Measure(const char* self) {
-    std::vector<double> cold;
-    for (int i = 0; i < 7; ++i)
-        if (const double ms = ColdStart(self); ms >= 0) cold.push_back(ms);
-    if (cold.empty()) {
-        std::fprintf(stderr, "bench-client: the first-frame child failed\n");
-        return 1;
+    // The table the client opened before the start-up scene existed, and the splash it opens now.
+    for (const char* scene : {"GameScene", "Bootstrap"}) {
+        std::vector<double> cold;
+        for (int i = 0; i < 7; ++i)
+            if (const double ms = ColdStart(self, scene); ms >= 0) cold.push_back(ms);
+        if (cold.empty()) {
+            std::fprintf(stderr, "bench-client: the first-frame child failed on %s\n", scene);
+            return 1;
+        }
+        const Summary c = Summarise(cold);
+        std::printf("cold start to first present, %-10s (%dx%d, software)  median %7.1f ms   max %7.1f ms   (%zu runs; aim < 300 ms)\n",
+                    scene, kWidth, kHeight, c.median, c.max, cold.size());
     }
-    const Summary c = Summarise(cold);
-    std::printf("cold start to first present (%dx%d, software)  median %7.1f ms   max %7.1f ms   (%zu runs; aim < 300 ms)\n",
-                kWidth, kHeight, c.median, c.max, cold.size());
 
     int status = 0;
     {
@@ -223,7 +226,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ZUV_LOG_QUIET", "1", 0);
-    if (argc > 1 && std::string(argv[1]) == "--first-frame") return FirstFrameChild();
+    if (argc > 2 && std::string(argv[1]) == "--first-frame") return FirstFrameChild(argv[2]);
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     return Measure(ec ? argv[0] : self.c_str());
