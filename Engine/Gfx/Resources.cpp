@@ -93,7 +93,8 @@ void Resources::BuildIndex() {
         for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
-            std::string rel = fs::relative(it->path(), root, ec).replace_extension().generic_string();
+            // Lexical: the iterator's paths all start with the root, and a canonical form costs a look-up per folder.
+            std::string rel = it->path().lexically_relative(root).replace_extension().generic_string();
             files_[rel] = {it->path().string(), rel};
         }
         if (auto text = ReadAll(root + "/" + kMetaFile)) {
