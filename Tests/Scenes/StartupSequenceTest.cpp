@@ -211,6 +211,26 @@ TEST_F(StartupSequence, AnOptionalUpdateIsClosedAndStartUpGoesOn) {
     EXPECT_TRUE(RunUntilScene("MainMenu"));
 }
 
+// The prompt reads the stored language once it is up, and follows a change made while it is open.
+TEST_F(StartupSequence, TheUpdatePromptFollowsTheLanguage) {
+    PlayerPrefs::SetInt("SelectedLanguage", 1);
+    fake->Answer(kSettingsUrl, 200, SettingsBody("2.0", false));
+    RunUntilHandled(LoadAndSend());
+    w.Step();
+    ASSERT_TRUE(w.Active(kUpdatePopup));
+    ASSERT_TRUE(LocalizationManager::Instance);
+    LocalizationManager& loc = *LocalizationManager::Instance;
+    const std::string sinhalaTitle = loc.GetText("sys_update_title");
+    ASSERT_NE(sinhalaTitle, "Update Available!");
+    EXPECT_EQ(w.Text("Canvas/UpdatePopup/Board/Title"), sinhalaTitle);
+    EXPECT_EQ(w.Text("Canvas/UpdatePopup/Board/UpdateButton/Label"), loc.GetText("sys_update_btn"));
+
+    loc.SetLanguage(0);
+    EXPECT_EQ(w.Text("Canvas/UpdatePopup/Board/Title"), "Update Available!");
+    EXPECT_EQ(w.Text("Canvas/UpdatePopup/Board/Message"), "New update of ZUV game is now available");
+    EXPECT_EQ(w.Text("Canvas/UpdatePopup/Board/UpdateButton/Label"), "Update");
+}
+
 TEST_F(StartupSequence, TheLanguageIsChosenOnFirstLaunchOnly) {
     fake->Answer(kSettingsUrl, 200, SettingsBody("1.0.0", false));
     w.Load("Bootstrap");

@@ -150,6 +150,7 @@ void StartupShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>
         shots.push_back({"startup_update" + suffix, [language, suffix](Run& r) {
                              OpenStartup(r, language, "9.9.9");
                              r.Until([] { return Active("Canvas/UpdatePopup"); }, 12);
+                             r.Step(0.1);  // the prompt's labels read the language in their first frame
                              r.Save("startup_update" + suffix);
                          }});
         shots.push_back({"no_internet" + suffix, [language, suffix](Run& r) {
