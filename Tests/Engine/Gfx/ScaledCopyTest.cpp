@@ -1,0 +1,95 @@
+// Pictures the software renderer draws at one scaled size frame after frame come from a copy
+// made at that size: the screen must look the same with and without it, tints and mirroring
+// included, and a picture whose pixels change must never be drawn from a stale copy.
+#include <cstdint>
+#include <vector>
+
+#include "Tests/Engine/Gfx/GfxFixture.h"
+
+namespace zuv::test {
+namespace {
+
+class ScaledCopyTest : public GfxFixture {
+protected:
+    /// Every pixel of the screen after a full redraw.
+    std::vector<Pixel> Screen() {
+        gfx->DrawFrame();
+        std::vector<Pixel> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) out.push_back(gfx->ReadPixel(x, y));
+        return out;
+    }
+};
+
+/// A 4 x 4 picture whose left half is red and right half blue, so mirroring shows.
+TextureRef HalfAndHalf(Graphics& gfx) {
+    TextureRef t = gfx.CreateStreamingTexture(4, 4, "halves");
+    std::vector<uint32_t> px(16);
+    for (int i = 0; i < 16; ++i) px[i] = (i % 4) < 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    gfx.UpdateTexture(*t, px.data(), 16);
+    return t;
+}
+
+TEST_F(ScaledCopyTest, SteadyScaledDrawsLookTheSameFromTheCopy) {
+    auto white = WhiteSprite(3);
+    struct Case {
+        const char* what;
+        Color color;
+        bool flipX;
+        Vec3 position;
+    };
+    const Case cases[] = {
+        {"plain", Color::White(), false, {0, 0, 0}},
+        {"tinted and translucent", {1, 0.5f, 0, 0.5f}, false, {0.35f, -0.2f, 0}},
+        {"mirrored", Color::White(), true, {-1, 1, 0}},
+        {"partly off the screen", Color::White(), false, {-4.2f, 7.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpriteRenderer* r = Place(white.get(), c.position, c.color, 0);
+        r->flipX = c.flipX;
+        const std::vector<Pixel> direct = Screen();
+        EXPECT_EQ(gfx->scaledCopies(), 0u) << "a first draw stretches directly";
+        Screen();
+        EXPECT_EQ(gfx->scaledCopies(), 1u) << "the second frame running makes the copy";
+        EXPECT_EQ(Screen(), direct);
+        r->gameObject()->SetActive(false);
+        for (int i = 0; i < 130; ++i) gfx->DrawFrame();
+        EXPECT_EQ(gfx->scaledCopies(), 0u) << "an unused copy is dropped";
+    }
+}
+
+TEST_F(ScaledCopyTest, MirroredStreamingPicturesAreNeverCopiedAndShowTheirNewPixels) {
+    Sprite halves;
+    halves.pixelWidth = halves.pixelHeight = 4;
+    halves.pixelsPerUnit = 1;  // four units: 40 pixels on the screen
+    halves.texture = HalfAndHalf(*gfx);
+    Place(&halves, {0, 0, 0}, Color::White(), 0)->flipX = true;
+    for (int i = 0; i < 3; ++i) Screen();
+    EXPECT_EQ(gfx->scaledCopies(), 0u);
+    const Vec3 left{-1, 0, 0};
+    EXPECT_EQ(At(left).b, 255) << "mirrored: blue on the left";
+    std::vector<uint32_t> green(16, 0xFF00FF00u);
+    gfx->UpdateTexture(*halves.texture, green.data(), 16);
+    Screen();
+    EXPECT_EQ(At(left).g, 255);
+    EXPECT_EQ(At(left).b, 0);
+}
+
+TEST_F(ScaledCopyTest, RefillingAFixedPictureDropsItsCopies) {
+    auto white = WhiteSprite(3);
+    Place(white.get(), {0, 0, 0}, Color::White(), 0);
+    Screen();
+    Screen();
+    ASSERT_EQ(gfx->scaledCopies(), 1u);
+    std::vector<uint32_t> red(64, 0xFFFF0000u);
+    ASSERT_TRUE(gfx->UpdateTexture(*white->texture, red.data(), 32));
+    EXPECT_EQ(gfx->scaledCopies(), 0u);
+    Screen();
+    const Pixel centre = At({0, 0, 0});
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+}
+
+}  // namespace
+}  // namespace zuv::test
