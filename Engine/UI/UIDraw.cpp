@@ -152,9 +152,20 @@ uint64_t CanvasRenderer::Signature() const {
             const Color c = g->EffectiveColor();
             for (float v : {r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a}) Mix(h, v);
             Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(g)));
-            if (const auto* t = dynamic_cast<const Text*>(g)) Mix(h, static_cast<uint64_t>(std::hash<std::string>{}(t->text)));
-            if (const auto* i = dynamic_cast<const Image*>(g)) Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->sprite)));
-            if (const auto* i = dynamic_cast<const RawImage*>(g)) Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->texture.get())));
+            if (const auto* t = dynamic_cast<const Text*>(g)) {
+                Mix(h, static_cast<uint64_t>(std::hash<std::string>{}(t->text)));
+                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t->font)));
+                Mix(h, (static_cast<uint64_t>(t->fontSize) << 16) ^ (static_cast<uint64_t>(t->alignment) << 8) ^
+                           (static_cast<uint64_t>(t->horizontalOverflow) << 4) ^ static_cast<uint64_t>(t->verticalOverflow));
+                Mix(h, t->lineSpacing);
+            } else if (const auto* i = dynamic_cast<const Image*>(g)) {
+                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->sprite)));
+                Mix(h, (static_cast<uint64_t>(i->type) << 1) ^ static_cast<uint64_t>(i->preserveAspect));
+                Mix(h, i->pixelsPerUnitMultiplier);
+            } else if (const auto* i = dynamic_cast<const RawImage*>(g)) {
+                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->texture.get())));
+                for (float v : {i->uvRect.x, i->uvRect.y, i->uvRect.width, i->uvRect.height}) Mix(h, v);
+            }
         }
     }
     if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
