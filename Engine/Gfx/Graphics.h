@@ -70,7 +70,8 @@ public:
     bool drewThisFrame() const { return drewThisFrame_; }
     uint64_t framesDrawn() const { return framesDrawn_; }
     /// A static screen is redrawn at least this often (real seconds); 0 redraws every frame.
-    double idleRedrawSeconds = 1.0;
+    /// Changes are found by the world's and the interface's digests; this is only a safety net.
+    double idleRedrawSeconds = 5.0;
 
     /// Draws the current world and writes it to a PNG file.
     bool SaveScreenshot(const std::string& path);
