@@ -1,6 +1,6 @@
 #pragma once
-// Scene changes asked for by the table (the next round, its menu and its result panel):
-// through the scene loader and its overlay, or straight through the engine while no loader exists.
+// Screen changes through the scene loader and its overlay, or straight through the engine
+// while no loader exists.
 #include <string>
 
 #include "Engine/Core/SceneManager.h"
