@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
             SdlInputPump pump;
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            const auto framePeriod = static_cast<Uint64>(kFrameSeconds * frequency);
+            Uint64 deadline = last + framePeriod;
             bool running = true;
             while (running && !Application::quitRequested()) {
                 int ww = 1, wh = 1;
@@ -87,10 +89,14 @@ int main(int argc, char** argv) {
                 const double dt = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
                 last = now;
                 world.Step(dt);
-                // Sleep out the rest of the frame, waking early for input.
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-                const int waitMs = static_cast<int>((kFrameSeconds - spent) * 1000.0);
-                if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, waitMs) == 0) {
+                // Sleep until the next frame is due: input waits in the queue for that frame, so
+                // a stream of pointer motion never runs frames faster than the frame rate.
+                const Uint64 after = SDL_GetPerformanceCounter();
+                if (after >= deadline) {
+                    deadline = after + framePeriod;  // fell behind: start the rhythm again from now
+                } else {
+                    SDL_Delay(static_cast<Uint32>(static_cast<double>(deadline - after) * 1000.0 / frequency));
+                    deadline += framePeriod;
                 }
             }
             world.Quit();
