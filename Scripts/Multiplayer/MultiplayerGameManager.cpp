@@ -11,6 +11,7 @@
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/EventSystem.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
@@ -63,7 +64,7 @@ void MultiplayerGameManager::Spawned() {
 
 Task MultiplayerGameManager::InitializeSeatsRoutine() {
     double waited = 0;
-    while (!LookForSeats(false)) {
+    while (!LookForSeats()) {
         waited += SEAT_LOOK_INTERVAL;
         if (waited >= SEAT_TIMEOUT) {
             Log::Error("Timeout: Could not find 4 players. Disconnecting...");
@@ -74,7 +75,7 @@ Task MultiplayerGameManager::InitializeSeatsRoutine() {
     }
 }
 
-bool MultiplayerGameManager::LookForSeats(bool) {
+bool MultiplayerGameManager::LookForSeats() {
     std::vector<LobbyPlayer*> found;
     if (SessionRunner* runner = FindRunner())
         for (const Ref<NetworkedBehaviour>& object : runner->Objects())
@@ -215,6 +216,9 @@ void MultiplayerGameManager::HandleInput(int mySeat) {
     if (Input::touchCount() < 1) return;
     const Touch touch = Input::GetTouch(0);
     if (touch.phase != TouchPhase::Began) return;
+    // A touch on the menu or a popup over the table is not a tap on a card.
+    if (EventSystem* events = World::Current().FindService<EventSystem>(); events && events->IsPointerOverGameObject())
+        return;
     const Camera* camera = Camera::main();
     if (!camera) return;
     const Vec2 screen = UIScreen::Size();
@@ -359,6 +363,7 @@ void MultiplayerGameManager::RPC_TrickFinished(int winnerIndex, std::vector<std:
         return;
     }
     Log::Info("Clearing table. Tricks won by P" + std::to_string(winnerIndex));
+    _playPending = false;
     LastTrickHistory.winnerIndex = winnerIndex;
     LastTrickHistory.playedCardIndices = std::vector<int>(cardIDs.begin(), cardIDs.end());
     if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->SetLastRoundButtonInteractable(true);

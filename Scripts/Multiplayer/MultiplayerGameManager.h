@@ -133,7 +133,8 @@ public:
 
 private:
     Task InitializeSeatsRoutine();
-    bool LookForSeats(bool final);
+    /// One look for the four lobby players; seats them and reports once when all are there.
+    bool LookForSeats();
     Task StartGameRoutine();
     Task TriggerSecondDeal();
     Task ResolveTrickRoutine();

@@ -4,6 +4,8 @@
 // (same state block and messages), so they can send what an honest client never would.
 #include <algorithm>
 
+#include "Engine/Platform/FakeHttpTransport.h"
+#include "Engine/Platform/HttpClient.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
 #include "Scripts/Multiplayer/MatchRules.h"
@@ -179,6 +181,23 @@ protected:
         Match(AtSeat(seat))->PlayCard(cardIndex, seat);
         Frames(3);
     }
+    /// Eight tricks of legal cards, each from the seat whose turn it is.
+    void PlayRound() {
+        for (int trick = 0; trick < 8; ++trick) {
+            for (int k = 0; k < 4; ++k) {
+                const int seat = Game()->CurrentPlayerTurn;
+                const int card = LegalCard(seat);
+                if (seat == 0)
+                    HostPlays(card);
+                else
+                    PeerPlays(seat, card);
+            }
+            ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), 4) << "trick " << trick;
+            if (trick < 7) ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
+        }
+        ASSERT_TRUE(Until([&] { return Game()->Team1Score + Game()->Team2Score == 8; }));
+        EXPECT_EQ(Game()->CardsPlayedInTrick.Get(), 4) << "the last trick stays counted until the next round";
+    }
 
     SessionRunner* runner = nullptr;
 };
@@ -309,6 +328,67 @@ TEST_F(MatchPeersTest, TheAuthorityRefusesForgedCardsAndResolvesTheTrick) {
         EXPECT_EQ(Match(*p)->tricks[0].cards, bySeat);
     }
     ASSERT_TRUE(Game()->LastTrickHistory.playedCardIndices.has_value());
+}
+
+TEST_F(MatchPeersTest, RoundsMoveTheSelectorOnAndTheWinningPeerSubmitsFiftyPoints) {
+    FakeHttpTransport& fake = w.world.Service<HttpClient>().UseFakeTransport();
+    OpenTable();
+    StartPlay();
+    PlayRound();
+    const int t1 = Game()->Team1Score, t2 = Game()->Team2Score;
+    ASSERT_EQ(t1 + t2, 8);
+    ASSERT_TRUE(Until([&] { return Match(*scripted[0])->rounds == 1; }));
+    const match::RoundOutcome first = match::ApplyTokenRule(t1, t2, 0, 10, 10);
+    EXPECT_EQ(Game()->Team1Tokens.Get(), first.team1Tokens);
+    EXPECT_EQ(Game()->Team2Tokens.Get(), first.team2Tokens);
+
+    // Four seconds on, the next round is dealt with seat 3 choosing trump.
+    ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::TrumpSelection; }));
+    EXPECT_EQ(Game()->TrumpSelectorIndex.Get(), 3);
+    EXPECT_EQ(Game()->Team1Score + Game()->Team2Score, 0);
+    EXPECT_FALSE(w.Active("Canvas/TrumpPanel")) << "the panel shows only on the selector's peer";
+    for (auto& p : scripted) EXPECT_EQ(DeckOf(*p)->resets, 1);
+    Match(AtSeat(3))->ConfirmTrump(Suit::Spades);
+    ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::Playing; }));
+    EXPECT_EQ(Game()->CurrentPlayerTurn.Get(), 3) << "the selector leads";
+
+    // Both teams at one token: the first round that is not drawn ends the match; a drawn one
+    // still moves the selector on.
+    Game()->Team1Tokens = 1;
+    Game()->Team2Tokens = 1;
+    int selector = 3;
+    bool team1Won = false;
+    for (int round = 2; round <= 6; ++round) {
+        PlayRound();
+        if (Game()->Team1Score != Game()->Team2Score) {
+            team1Won = Game()->Team1Score > Game()->Team2Score;
+            break;
+        }
+        ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::TrumpSelection; }));
+        selector = match::NextSelector(selector);
+        ASSERT_EQ(Game()->TrumpSelectorIndex.Get(), selector) << "after the drawn round " << round;
+        if (selector == 0)
+            Game()->PlayerSelectedTrump(static_cast<int>(Suit::Clubs));
+        else
+            Match(AtSeat(selector))->ConfirmTrump(Suit::Clubs);
+        ASSERT_TRUE(Until([&] { return Game()->CurrentState == GameState::Playing; }));
+    }
+    const int roundsPlayed = Match(*scripted[0])->rounds + 1;
+    ASSERT_TRUE(Until([&] { return Match(*scripted[0])->games == 1; }));
+    EXPECT_EQ(Game()->CurrentState.Get(), GameState::RoundOver);
+    EXPECT_TRUE(w.Active("Canvas/GameResultPanel"));
+    Frames(5);
+    int submissions = 0;
+    for (const FakeHttpRecord& r : fake.Sent())
+        if (r.url.ends_with("/api/leaderboard/points")) {
+            ++submissions;
+            EXPECT_NE(r.body.find("50"), std::string::npos) << r.body;
+        }
+    EXPECT_EQ(submissions, team1Won ? 1 : 0) << "the host sits at seat 0, in team 1";
+    EXPECT_EQ(w.log.Contains("Victory! Submitting 50 points to leaderboard..."), team1Won);
+    RunFor(5.0);
+    EXPECT_EQ(Match(*scripted[0])->rounds, roundsPlayed) << "no round follows the match end";
+    EXPECT_EQ(Game()->CurrentState.Get(), GameState::RoundOver);
 }
 
 TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
