@@ -5,6 +5,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
+#include "Session/Transport/TcpClientTransport.h"
 #include "Tests/Scenes/LobbyPeers.h"
 
 namespace zuv {
@@ -294,6 +295,18 @@ TEST_F(FriendsRoomTest, TheBackKeyIsIgnoredAndExitLeavesForTheMainMenu) {
     ASSERT_TRUE(Until([&] { return Status() == "Connection Closed"; }));
     EXPECT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MainMenu"; }));
     EXPECT_TRUE(Until([&] { return scripted[0]->client().IsMasterClient(); }));
+}
+
+TEST_F(FriendsRoomTest, NoSessionServerLogsTheFailureAndLeavesForTheMainMenu) {
+    // Nothing listens on port 1 of this machine: the connection is refused at once.
+    SessionRunner::SetTransportFactory([] { return std::make_unique<session::TcpClientTransport>("127.0.0.1:1"); });
+    Open();
+    ASSERT_TRUE(Click("Canvas/SelectionPanel/CreateButton"));
+    ASSERT_TRUE(Until([&] { return w.log.Contains("Connection Failed: "); }));
+    ASSERT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MainMenu"; }));
+    RunFor(2.0);
+    EXPECT_FALSE(OverlayBlocking());
+    EXPECT_EQ(Runner(), nullptr);
 }
 
 }  // namespace
