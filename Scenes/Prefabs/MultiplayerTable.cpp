@@ -13,8 +13,10 @@
 #include "Engine/UI/LayoutGroup.h"
 #include "Engine/UI/RectTransform.h"
 #include "Scenes/Prefabs/SettingsPanel.h"
+#include "Scenes/Prefabs/Skins.h"
 #include "Scenes/Prefabs/Table.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/Core/SkinLoader.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
@@ -47,7 +49,7 @@ GameObject* Anchor(const std::string& name, GameObject* parent, Vec3 at) {
     return g;
 }
 
-void BuildWorld() {
+SpriteRenderer* BuildWorld() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->transform().localPosition = Vec3{0, 0, -10};
     auto* camera = cam->AddComponent<Camera>();
@@ -62,6 +64,7 @@ void BuildWorld() {
         const float cover = std::max(2 * TableLayout::CAMERA_SIZE * 9 / 16 / size.x, 2 * TableLayout::CAMERA_SIZE / size.y);
         board->transform().localScale = Vec3{cover, cover, 1};
     }
+    return felt;
 }
 
 Template TokenTemplate() {
@@ -272,7 +275,8 @@ GameObject* BuildMultiplayerTable() {
     deck->allCardSprites = Resources::Get().GetSprites("default_card");
     deck->cardBackSprite = Art("card_back_default");
 
-    BuildWorld();
+    SpriteRenderer* board = BuildWorld();
+    BuildSkinLoader(nullptr, board)->mpDeckManager = deck;
     GameObject* canvasObject = GameObject::Create("Canvas");
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvasObject->AddComponent<CanvasScaler>();

@@ -212,6 +212,12 @@ TEST_F(MatchPeersTest, SeatsAgreeAndTheMatchStartsOnceAfterFourDistinctReports) 
     EXPECT_EQ(Game()->PlayerAtSeat(2), static_cast<int>(scripted[2]->id().id));
     EXPECT_EQ(Game()->PlayerAtSeat(3), static_cast<int>(scripted[1]->id().id));
     EXPECT_EQ(Game()->Team1Tokens.Get(), 10);
+    // Names by visual position from the host's seat 0.
+    EXPECT_EQ(w.Text("Canvas/Names/Name1"), "Asha");
+    EXPECT_EQ(w.Text("Canvas/Names/Name2"), "Chathu");
+    EXPECT_EQ(w.Text("Canvas/Names/Name3"), "Bimal");
+    Frames(2);
+    EXPECT_EQ(w.Text("Canvas/TopBar/Team1TokenCount"), "10");
 
     // Three reports from one peer count once: the start waits for all four players.
     for (int i = 0; i < 3; ++i) Match(*scripted[0])->NotifySceneLoaded();
