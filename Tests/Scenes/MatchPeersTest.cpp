@@ -103,7 +103,7 @@ protected:
 
     /// The client under test hosts "ROOM42"; three scripted peers join; peer 3 (the fourth
     /// player) is the host's partner. Then the host loads the table for all.
-    void OpenTable() {
+    void OpenTable(size_t others = 3) {
         w.Load("MatchTestLobby");
         runner = Instantiate<SessionRunner>(LobbyRunnerTemplate());
         ASSERT_NE(runner, nullptr);
@@ -111,8 +111,9 @@ protected:
         ASSERT_TRUE(Until([&] { return start.Done(); }));
         ASSERT_TRUE(start.Outcome().ok);
         runner->Spawn(LobbyPlayerTemplate(), runner->LocalPlayer());
-        for (const char* name : {"Asha", "Bimal", "Chathu"}) {
-            LobbyPeer& p = Join("ROOM42", name);
+        const char* names[] = {"Asha", "Bimal", "Chathu"};
+        for (size_t i = 0; i < others; ++i) {
+            LobbyPeer& p = Join("ROOM42", names[i]);
             p.peer->host.sceneBuilder = [](const std::string& scene) {
                 std::vector<std::unique_ptr<session::NetworkedObject>> objects;
                 if (scene == "MultiplayerGameScene") {
@@ -122,8 +123,8 @@ protected:
                 return objects;
             };
         }
-        scripted[2]->own->IsPartner = true;
-        ASSERT_TRUE(Until([&] { return LocalView().size() == 4; }));
+        if (others == 3) scripted[2]->own->IsPartner = true;
+        ASSERT_TRUE(Until([&] { return LocalView().size() == others + 1; }));
         Frames(3);
         ASSERT_TRUE(runner->LoadScene("MultiplayerGameScene"));
         ASSERT_TRUE(Until([&] {
@@ -413,6 +414,17 @@ TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
     for (LobbyPeer* p : {scripted[0].get(), scripted[2].get()})
         EXPECT_TRUE(Until([&] { return !Match(*p) || !Match(*p)->shutdowns.empty(); }));
     EXPECT_EQ(Match(*scripted[0])->shutdowns.back(), "Session invalidated: Player left.");
+}
+
+TEST_F(MatchPeersTest, WithoutAFourthPlayerTheSeatWaitGivesUpAtTheFortiethLook) {
+    OpenTable(2);
+    const double spawnedAt = now;
+    ASSERT_TRUE(Until([&] { return w.log.Contains("Timeout: Could not find 4 players. Disconnecting..."); }));
+    EXPECT_NEAR(now - spawnedAt, 19.5, 0.2);
+    EXPECT_TRUE(w.log.Contains("Forcing Disconnect: Game Cancelled: Not enough players."));
+    EXPECT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    EXPECT_EQ(w.log.Count("Forcing Disconnect"), 1);
+    EXPECT_EQ(Game(), nullptr);
 }
 
 TEST_F(MatchPeersTest, AfterTheMatchEndALeavingPlayerEndsNothing) {
