@@ -427,6 +427,16 @@ TEST_F(MatchPeersTest, WithoutAFourthPlayerTheSeatWaitGivesUpAtTheFortiethLook) 
     EXPECT_EQ(Game(), nullptr);
 }
 
+TEST_F(MatchPeersTest, TheWatcherReturnsOnceWhenTheMatchObjectVanishes) {
+    OpenTable();
+    ASSERT_TRUE(Until([&] { return Game()->SeatMapping.size() == 4; }));
+    EXPECT_TRUE(w.log.Contains("[Watcher] Monitoring started for: MultiplayerGameManager"));
+    Destroy(Game()->gameObject());
+    ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    Frames(10);
+    EXPECT_EQ(w.log.Count("[Watcher] Detected target destruction! Emergency redirecting..."), 1);
+}
+
 TEST_F(MatchPeersTest, AfterTheMatchEndALeavingPlayerEndsNothing) {
     OpenTable();
     StartPlay();
