@@ -15,10 +15,7 @@
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/LocalizedText.h"
 #include "Scripts/UI/ShoppingConfirmationPopup.h"
-#if __has_include("Scripts/UI/ToastManager.h")
 #include "Scripts/UI/ToastManager.h"
-#define ZUV_WALLET_HAS_TOASTS 1
-#endif
 
 namespace zuv {
 
@@ -35,13 +32,10 @@ std::set<std::string>& Pending() { return World::Current().Service<PendingPurcha
 std::string OwnedKey(const std::string& id) { return std::string(GameEconomy::PREF_OWNED_PREFIX) + id; }
 
 void ShowNotEnoughGems() {
-#ifdef ZUV_WALLET_HAS_TOASTS
-    if (ToastManager* toasts = ToastManager::Instance.Get()) {
+    if (ToastManager* toasts = ToastManager::Instance.Get())
         toasts->ShowToast("Not enough gems!");
-        return;
-    }
-#endif
-    Log::Warning("ToastManager not found in scene.");
+    else
+        Log::Warning("ToastManager not found in scene.");
 }
 
 }  // namespace

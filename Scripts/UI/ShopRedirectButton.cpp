@@ -8,10 +8,7 @@
 #include "Engine/UI/Button.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/SceneLoader.h"
-#if __has_include("Scripts/UI/MainMenuController.h")
 #include "Scripts/UI/MainMenuController.h"
-#define ZUV_REDIRECT_HAS_MAIN_MENU 1
-#endif
 
 namespace zuv {
 
@@ -27,12 +24,10 @@ void ShopRedirectButton::Start() {
 
 void ShopRedirectButton::OnClicked() {
     if (SceneManager::ActiveSceneName() == mainMenuSceneName) {
-#ifdef ZUV_REDIRECT_HAS_MAIN_MENU
         if (MainMenuController* menu = World::Current().FindObjectOfType<MainMenuController>()) {
             menu->OpenShop();
             return;
         }
-#endif
         Log::Warning("Could not find MainMenuController to open shop!");
         return;
     }
