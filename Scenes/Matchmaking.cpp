@@ -24,8 +24,6 @@ using namespace table;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kSlotSize{440, 480};
-constexpr int kAvatars = 8;
 
 const std::vector<std::string>& StagedNames() {
     static const std::vector<std::string> names = {"Kasun", "Nimal", "Dilani", "Ruwan", "Chamari", "Tharindu",
@@ -41,7 +39,7 @@ void BuildOfflineSearch(GameObject* canvas) {
 
     auto* search = screen->AddComponent<MultiplayerLobbyController>();
     search->provinceDB = ProvinceDB();
-    for (int i = 0; i < kAvatars; ++i) search->avatarLibrary.push_back(Art("avatars/avatar_" + std::to_string(i)));
+    search->avatarLibrary = AvatarLibrary();
     search->nameLibrary = StagedNames();
     search->soundOnSprite = Art("icon_sound_on");
     search->soundOffSprite = Art("icon_sound_off");
@@ -51,18 +49,11 @@ void BuildOfflineSearch(GameObject* canvas) {
     search->muteBtn = mute;
     search->soundIcon = mute->gameObject()->Find("Icon")->GetComponent<Image>();
 
-    KeyLabel("Title", screen, {{0.5f, 1}, {0, -100}, {700, 110}}, "mp_mmtitle", 72, kGold);
-    KeyLabel("Info", screen, {{0.5f, 1}, {0, -215}, {960, 90}}, "mp_mminfo", 38, kCream);
-
-    KeyLabel("TeamA", screen, {kCentre, {0, 600}, {600, 70}}, "mp_mmteamA", 48, kGold);
-    search->localPlayerSlot = BuildPlayerLobbySlot(screen, "PlayerSlot", {kCentre, {-245, 325}, kSlotSize});
-    LobbySlot* partner = BuildLobbySlot(screen, "Slot1", {kCentre, {245, 325}, kSlotSize});
-    KeyLabel("TeamB", screen, {kCentre, {0, 20}, {600, 70}}, "mp_mmteamB", 48, kGold);
-    LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
-    LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
-    search->aiSlots = {partner, left, right};
+    const MatchmakingSlots slots = BuildMatchmakingSlots(screen);
+    search->localPlayerSlot = slots.local;
+    search->aiSlots.assign(slots.opponents.begin(), slots.opponents.end());
     // Before the search each opponent shows the last avatar, greyed by its picker look.
-    for (LobbySlot* slot : {partner, left, right}) slot->avatarImage->sprite = search->avatarLibrary.back();
+    for (LobbySlot* slot : slots.opponents) slot->avatarImage->sprite = search->avatarLibrary.back();
 
     search->findPlayersBtn =
         TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);

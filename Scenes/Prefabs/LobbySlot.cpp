@@ -13,6 +13,8 @@ using namespace table;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kSlotSize{440, 480};
+constexpr int kAvatars = 8;
 
 struct SlotFace {
     GameObject* root;
@@ -64,6 +66,23 @@ PlayerLobbySlot* BuildPlayerLobbySlot(GameObject* parent, const std::string& nam
     slot->nameText = face.name;
     slot->provinceBadge = face.badge;
     return slot;
+}
+
+MatchmakingSlots BuildMatchmakingSlots(GameObject* screen) {
+    KeyLabel("Title", screen, {{0.5f, 1}, {0, -100}, {700, 110}}, "mp_mmtitle", 72, kGold);
+    KeyLabel("Info", screen, {{0.5f, 1}, {0, -215}, {960, 90}}, "mp_mminfo", 38, kCream);
+    KeyLabel("TeamA", screen, {kCentre, {0, 600}, {600, 70}}, "mp_mmteamA", 48, kGold);
+    KeyLabel("TeamB", screen, {kCentre, {0, 20}, {600, 70}}, "mp_mmteamB", 48, kGold);
+    return {BuildPlayerLobbySlot(screen, "PlayerSlot", {kCentre, {-245, 325}, kSlotSize}),
+            {BuildLobbySlot(screen, "Slot1", {kCentre, {245, 325}, kSlotSize}),
+             BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize}),
+             BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize})}};
+}
+
+std::vector<const Sprite*> AvatarLibrary() {
+    std::vector<const Sprite*> avatars;
+    for (int i = 0; i < kAvatars; ++i) avatars.push_back(Art("avatars/avatar_" + std::to_string(i)));
+    return avatars;
 }
 
 }  // namespace zuv
