@@ -306,6 +306,42 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
     }
     SDL_Vertex v[4];
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Turned pictures too: the software renderer fills their triangles texel by texel, so a steady
+    // draw is filled once into a box at its sub-pixel offset and that box is blitted.
+    if (software_ && tex && !(xf.a == 0 && xf.b == 0) && !(xf.c == 0 && xf.d == 0)) {
+        const float ix = std::floor(xf.tx), iy = std::floor(xf.ty);
+        const Affine2D at{xf.a, xf.b, xf.c, xf.d, xf.tx - ix, xf.ty - iy};
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const auto& k : corners) {
+            const Vec2 p = at.Apply({k[0], k[1]});
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float ox = std::floor(x0), oy = std::floor(y0);
+        const int bw = static_cast<int>(std::ceil(x1) - ox), bh = static_cast<int>(std::ceil(y1) - oy);
+        if (bw > 0 && bh > 0 && bw <= 4096 && bh <= 4096) {
+            ScaledKey key{texture->id(), 0, 0, 0, 0, bw, bh, -1};
+            std::memcpy(&key.sx, &uv.x, sizeof(float));
+            std::memcpy(&key.sy, &uv.y, sizeof(float));
+            std::memcpy(&key.sw, &uv.w, sizeof(float));
+            std::memcpy(&key.sh, &uv.h, sizeof(float));
+            const float turn[6] = {xf.a, xf.b, xf.c, xf.d, at.tx, at.ty};
+            std::copy(std::begin(turn), std::end(turn), key.turn);
+            SDL_Vertex local[4];
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 p = at.Apply({corners[i][0], corners[i][1]});
+                local[i].position = {p.x - ox, p.y - oy};
+                local[i].color = {255, 255, 255, 255};
+                local[i].tex_coord = {uv.x + uv.w * corners[i][0], uv.y + uv.h * corners[i][1]};
+            }
+            if (SDL_Texture* copy = ScaledCopyOf(tex, key, local)) {
+                const SDL_FRect dst{ix + ox, iy + oy, static_cast<float>(bw), static_cast<float>(bh)};
+                SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(copy, c.a);
+                SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+                return;
+            }
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = xf.Apply({corners[i][0], corners[i][1]});
         v[i].position = {p.x, p.y};
@@ -326,7 +362,7 @@ size_t Graphics::ScaledKeyHash::operator()(const ScaledKey& k) const {
     return static_cast<size_t>(h.h);
 }
 
-SDL_Texture* Graphics::ScaledCopyOf(SDL_Texture* source, const ScaledKey& key) {
+SDL_Texture* Graphics::ScaledCopyOf(SDL_Texture* source, const ScaledKey& key, const SDL_Vertex* turned) {
     Uint32 format = 0;
     int access = 0;
     // Streaming pictures and render targets change their pixels; only fixed pictures are copied.
@@ -348,8 +384,15 @@ SDL_Texture* Graphics::ScaledCopyOf(SDL_Texture* source, const ScaledKey& key) {
     SDL_SetTextureAlphaMod(source, 255);
     SDL_SetRenderTarget(renderer_, copy->sdl());
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
-    SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+    if (turned) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, source, turned, 4, indices, 6);
+    } else {
+        const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+    }
     SDL_SetRenderTarget(renderer_, frames_.back().target ? frames_.back().target->sdl() : nullptr);
     ApplyClip();
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);

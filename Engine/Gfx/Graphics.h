@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace zuv {
 
@@ -114,10 +115,12 @@ private:
         TextureRef target;
         std::vector<RectF> clips;
     };
-    /// A picture's source rectangle drawn at a whole-pixel size, possibly mirrored.
+    /// A picture's source rectangle drawn at a whole-pixel size, possibly mirrored; or, for a
+    /// turned draw, its uv rectangle and linear map (`turn`) at a sub-pixel offset into a box of that size.
     struct ScaledKey {
         uint64_t texture;
         int sx, sy, sw, sh, dw, dh, flip;
+        float turn[6] = {};
         bool operator==(const ScaledKey&) const = default;
     };
     struct ScaledKeyHash {
@@ -128,7 +131,7 @@ private:
         TextureRef copy;
         uint64_t lastFrame = 0;
     };
-    SDL_Texture* ScaledCopyOf(SDL_Texture* source, const ScaledKey& key);
+    SDL_Texture* ScaledCopyOf(SDL_Texture* source, const ScaledKey& key, const SDL_Vertex* turned = nullptr);
     void TrimScaledCopies();
     void DrawWorld();
     uint64_t WorldSignature();

@@ -37,17 +37,22 @@ TEST_F(ScaledCopyTest, SteadyScaledDrawsLookTheSameFromTheCopy) {
         Color color;
         bool flipX;
         Vec3 position;
+        float turn = 0;
     };
     const Case cases[] = {
         {"plain", Color::White(), false, {0, 0, 0}},
         {"tinted and translucent", {1, 0.5f, 0, 0.5f}, false, {0.35f, -0.2f, 0}},
         {"mirrored", Color::White(), true, {-1, 1, 0}},
         {"partly off the screen", Color::White(), false, {-4.2f, 7.5f, 0}},
+        {"turned", Color::White(), false, {0.13f, 0.41f, 0}, 17},
+        {"turned, tinted, at a sub-pixel offset", {0.2f, 1, 0.6f, 0.7f}, false, {-1.37f, 2.06f, 0}, -63},
+        {"turned and partly off the screen", Color::White(), false, {4.1f, -7.3f, 0}, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SpriteRenderer* r = Place(white.get(), c.position, c.color, 0);
         r->flipX = c.flipX;
+        r->transform().localEulerAngles = {0, 0, c.turn};
         const std::vector<Pixel> direct = Screen();
         EXPECT_EQ(gfx->scaledCopies(), 0u) << "a first draw stretches directly";
         Screen();
