@@ -18,8 +18,6 @@ using namespace table;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kSlotSize{440, 480};
-constexpr int kAvatars = 8;
 
 }  // namespace
 
@@ -31,19 +29,13 @@ MatchmakingLobbyManager* BuildRandomMatchmaking(GameObject* canvas) {
     auto* m = screen->AddComponent<MatchmakingLobbyManager>();
     m->gameSceneName = "MultiplayerGameScene";
     m->provinceDB = ProvinceDB();
-    for (int i = 0; i < kAvatars; ++i) m->avatarLibrary.push_back(Art("avatars/avatar_" + std::to_string(i)));
+    m->avatarLibrary = AvatarLibrary();
     m->runnerTemplate = LobbyRunnerTemplate();
     m->lobbyPlayerTemplate = LobbyPlayerTemplate();
 
-    KeyLabel("Title", screen, {{0.5f, 1}, {0, -100}, {700, 110}}, "mp_mmtitle", 72, kGold);
-    KeyLabel("Info", screen, {{0.5f, 1}, {0, -215}, {960, 90}}, "mp_mminfo", 38, kCream);
-    KeyLabel("TeamA", screen, {kCentre, {0, 600}, {600, 70}}, "mp_mmteamA", 48, kGold);
-    m->localPlayerSlot = BuildPlayerLobbySlot(screen, "PlayerSlot", {kCentre, {-245, 325}, kSlotSize});
-    LobbySlot* partner = BuildLobbySlot(screen, "Slot1", {kCentre, {245, 325}, kSlotSize});
-    KeyLabel("TeamB", screen, {kCentre, {0, 20}, {600, 70}}, "mp_mmteamB", 48, kGold);
-    LobbySlot* left = BuildLobbySlot(screen, "Slot2", {kCentre, {-245, -255}, kSlotSize});
-    LobbySlot* right = BuildLobbySlot(screen, "Slot3", {kCentre, {245, -255}, kSlotSize});
-    m->remoteSlots = {partner, left, right};
+    const MatchmakingSlots slots = BuildMatchmakingSlots(screen);
+    m->localPlayerSlot = slots.local;
+    for (LobbySlot* slot : slots.opponents) m->remoteSlots.emplace_back(slot);
 
     Ref<MatchmakingLobbyManager> self(m);
     Button* find = TextButton("FindPlayersButton", screen, {kCentre, {0, -640}, {560, 150}}, "ui/button_primary", "mp_mmstart", 54);
