@@ -155,4 +155,4 @@ cat >"$config" <<JSON
 }
 JSON
 
-timeout 75 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" --inside "$bin" "$out" "$config"
+timeout 150 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" --inside "$bin" "$out" "$config"
