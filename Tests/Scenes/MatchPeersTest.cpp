@@ -194,7 +194,9 @@ protected:
                     PeerPlays(seat, card);
             }
             ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), 4) << "trick " << trick;
-            if (trick < 7) ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
+            if (trick < 7) {
+                ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
+            }
         }
         ASSERT_TRUE(Until([&] { return Game()->Team1Score + Game()->Team2Score == 8; }));
         EXPECT_EQ(Game()->CardsPlayedInTrick.Get(), 4) << "the last trick stays counted until the next round";
