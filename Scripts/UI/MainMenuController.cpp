@@ -14,7 +14,7 @@
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonFeedback.h"
-#include "Scripts/UI/ClickBinding.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/QuickPlayController.h"
 #include "Scripts/UI/TableSceneLoad.h"
 #include "Scripts/UI/ToastManager.h"

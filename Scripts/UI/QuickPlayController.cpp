@@ -8,7 +8,7 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/ScoreManager.h"
-#include "Scripts/UI/ClickBinding.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
 namespace zuv {

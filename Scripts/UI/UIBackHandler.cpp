@@ -2,7 +2,7 @@
 
 #include "Engine/UI/Button.h"
 #include "Scripts/UI/ButtonFeedback.h"
-#include "Scripts/UI/ClickBinding.h"
+#include "Scripts/UI/ButtonBinding.h"
 
 namespace zuv {
 
