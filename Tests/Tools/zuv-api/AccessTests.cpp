@@ -1,5 +1,7 @@
 #include "Tests/Tools/zuv-api/ApiFixture.h"
 
+#include <algorithm>
+
 namespace ZuvApiTest {
 namespace {
 
@@ -105,9 +107,13 @@ TEST_F(AccessTest, LogsEachRequestWithoutItsCredentials)
     Client().Get("/nowhere", nullptr);
     StopServer();
 
-    const std::vector<std::string> lines = LogLines();
-    const std::vector<std::string> expected = {
+    // Worker threads write their line after answering, so lines of back-to-back requests
+    // may swap places: compare them as a set.
+    std::vector<std::string> lines = LogLines();
+    std::vector<std::string> expected = {
         "POST /api/users 201", "GET /api/gems/coins 200", "GET /api/apps/settings/by-token 200", "GET /nowhere 404"};
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(account.token), std::string::npos) << line;
