@@ -27,19 +27,19 @@ int PitchStep(float pitch) {
 AudioClip::~AudioClip() { ReleaseDeviceData(); }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavSpec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavSpec, &buffer, &length)) {
         Log::Warning("[Audio] Could not load sound " + path + ": " + SDL_GetError());
         return nullptr;
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->path_ = path;
     clip->name_ = StemOf(path);
-    clip->srcFrequency_ = spec.freq;
-    clip->srcFormat_ = spec.format;
-    clip->srcChannels_ = spec.channels;
+    clip->srcFrequency_ = wavSpec.freq;
+    clip->srcFormat_ = wavSpec.format;
+    clip->srcChannels_ = wavSpec.channels;
     clip->pcm_.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return clip;
