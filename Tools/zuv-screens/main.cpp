@@ -25,6 +25,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
+#include "Scripts/UI/RegistrationController.h"
 #include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
@@ -388,6 +389,21 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              OpenTable(r, "PracticeScene", 1);
              DealFully(r);
              r.Save("practice_table");
+         }},
+        {"wallet",
+         [](Run& r) {
+             OpenMainMenu(r, 0);
+             r.Click("Canvas/WalletButton");
+             r.Step(1.0);
+             r.Save("wallet");
+         }},
+        {"registration",
+         [](Run& r) {
+             OpenTable(r, "PracticeScene", 1);
+             DealFully(r);
+             if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
+             r.Step(1.0);
+             r.Save("registration");
          }},
     };
     StartupShots(shots);
