@@ -15,6 +15,7 @@
 #include "Scenes/Prefabs/SettingsPanel.h"
 #include "Scenes/Prefabs/Skins.h"
 #include "Scenes/Prefabs/Table.h"
+#include "Scenes/Prefabs/TableMenu.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/Core/SkinLoader.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
@@ -228,33 +229,6 @@ void BuildPopups(GameObject* canvas, MultiplayerUIManager* ui) {
     ui->gameResultPanel = result;
 }
 
-void BuildMenu(GameObject* canvas, MultiplayerGameMenuController* menu) {
-    GameObject* pause = FullBox("PauseMenuPanel", canvas);
-    Dim(pause, 0.6f);
-    GameObject* board = Panel("PauseBoard", pause, {kCentre, {0, 0}, {760, 860}}, "ui/panel_light")->gameObject();
-    auto* column = board->AddComponent<VerticalLayoutGroup>();
-    column->spacing = 36;
-    column->childAlignment = TextAnchor::MiddleCenter;
-    column->childForceExpandWidth = false;
-    column->childForceExpandHeight = false;
-    const Vec2 size{560, 130};
-    menu->resumeBtn = TextButton("ResumeButton", board, {kCentre, {}, size}, "ui/button_primary", "menu_resume");
-    menu->restartBtn = TextButton("RestartButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_restart");
-    menu->settingsBtn = TextButton("SettingsButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_settings");
-    menu->quitBtn = TextButton("QuitButton", board, {kCentre, {}, size}, "ui/button_danger", "menu_quit");
-    menu->pauseMenuPanel = pause;
-    menu->pauseBoard = board;
-    GameObject* confirm = FullBox("ConfirmationPanel", canvas);
-    Dim(confirm, 0.6f);
-    GameObject* confirmBoard = Panel("ConfirmationBoard", confirm, {kCentre, {0, 0}, {860, 600}}, "ui/panel_light")->gameObject();
-    menu->confirmMessageLocalizer = KeyLabel("Message", confirmBoard, {kCentre, {0, 100}, {760, 220}}, "pop_quit", 46, kInk);
-    menu->confirmYesBtn = MakeButton("YesButton", confirmBoard, {kCentre, {-180, -165}, {300, 124}}, "ui/button_primary");
-    Label("Label", menu->confirmYesBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "Yes", 46);
-    menu->confirmNoBtn = MakeButton("NoButton", confirmBoard, {kCentre, {180, -165}, {300, 124}}, "ui/button_secondary");
-    Label("Label", menu->confirmNoBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "No", 46);
-    menu->confirmationPanel = confirm;
-    menu->confirmationBoard = confirmBoard;
-}
 
 }  // namespace
 
@@ -293,7 +267,7 @@ GameObject* BuildMultiplayerTable() {
     BuildNames(canvasObject, ui);
     BuildTrumpPanel(canvasObject, deck);
     BuildPopups(canvasObject, ui);
-    BuildMenu(canvasObject, menu);
+    BuildTableMenu(canvasObject, menu);
     return canvasObject;
 }
 

@@ -19,6 +19,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Scenes/Prefabs/SettingsPanel.h"
 #include "Scenes/Prefabs/Skins.h"
+#include "Scenes/Prefabs/TableMenu.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
@@ -296,34 +297,6 @@ void BuildGameResultPanel(GameObject* canvas, UIManager* ui) {
     ui->gameResultPanel = result;
 }
 
-void BuildMenu(GameObject* canvas, GameMenuController* menu) {
-    GameObject* pause = FullBox("PauseMenuPanel", canvas);
-    Dim(pause, 0.6f);
-    GameObject* board = Panel("PauseBoard", pause, {kCentre, {0, 0}, {760, 860}}, "ui/panel_light")->gameObject();
-    auto* column = board->AddComponent<VerticalLayoutGroup>();
-    column->spacing = 36;
-    column->childAlignment = TextAnchor::MiddleCenter;
-    column->childForceExpandWidth = false;
-    column->childForceExpandHeight = false;
-    const Vec2 size{560, 130};
-    menu->resumeBtn = TextButton("ResumeButton", board, {kCentre, {}, size}, "ui/button_primary", "menu_resume");
-    menu->restartBtn = TextButton("RestartButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_restart");
-    menu->settingsBtn = TextButton("SettingsButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_settings");
-    menu->quitBtn = TextButton("QuitButton", board, {kCentre, {}, size}, "ui/button_danger", "menu_quit");
-    menu->pauseMenuPanel = pause;
-    menu->pauseBoard = board;
-
-    GameObject* confirm = FullBox("ConfirmationPanel", canvas);
-    Dim(confirm, 0.6f);
-    GameObject* confirmBoard = Panel("ConfirmationBoard", confirm, {kCentre, {0, 0}, {860, 600}}, "ui/panel_light")->gameObject();
-    menu->confirmMessageLocalizer = KeyLabel("Message", confirmBoard, {kCentre, {0, 100}, {760, 220}}, "pop_quit", 46, kInk);
-    menu->confirmYesBtn = MakeButton("YesButton", confirmBoard, {kCentre, {-180, -165}, {300, 124}}, "ui/button_primary");
-    Label("Label", menu->confirmYesBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "Yes", 46);
-    menu->confirmNoBtn = MakeButton("NoButton", confirmBoard, {kCentre, {180, -165}, {300, 124}}, "ui/button_secondary");
-    Label("Label", menu->confirmNoBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "No", 46);
-    menu->confirmationPanel = confirm;
-    menu->confirmationBoard = confirmBoard;
-}
 
 }  // namespace
 
@@ -360,7 +333,7 @@ GameObject* BuildTable(const TableOptions& options) {
         BuildGameResultPanel(canvasObject, ui);
         menu->gameCanvas = canvas;
         menu->settingsPanelTemplate = SettingsPanelTemplate();
-        BuildMenu(canvasObject, menu);
+        BuildTableMenu(canvasObject, menu);
     }
 
     BuildDeck(trumpPanel, reveal);

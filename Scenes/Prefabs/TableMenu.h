@@ -1,0 +1,41 @@
+#pragma once
+// The pause menu and its quit/restart confirmation, shared by the bot table and the online
+// table: both menu controllers name their fields alike.
+#include "Engine/Core/GameObject.h"
+#include "Engine/UI/LayoutGroup.h"
+#include "Scenes/Prefabs/TableWidgets.h"
+
+namespace zuv::table {
+
+template <class Menu>
+void BuildTableMenu(GameObject* canvas, Menu* menu) {
+    constexpr Vec2 kCentre{0.5f, 0.5f};
+    GameObject* pause = FullBox("PauseMenuPanel", canvas);
+    Dim(pause, 0.6f);
+    GameObject* board = Panel("PauseBoard", pause, {kCentre, {0, 0}, {760, 860}}, "ui/panel_light")->gameObject();
+    auto* column = board->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 36;
+    column->childAlignment = TextAnchor::MiddleCenter;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+    const Vec2 size{560, 130};
+    menu->resumeBtn = TextButton("ResumeButton", board, {kCentre, {}, size}, "ui/button_primary", "menu_resume");
+    menu->restartBtn = TextButton("RestartButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_restart");
+    menu->settingsBtn = TextButton("SettingsButton", board, {kCentre, {}, size}, "ui/button_secondary", "menu_settings");
+    menu->quitBtn = TextButton("QuitButton", board, {kCentre, {}, size}, "ui/button_danger", "menu_quit");
+    menu->pauseMenuPanel = pause;
+    menu->pauseBoard = board;
+
+    GameObject* confirm = FullBox("ConfirmationPanel", canvas);
+    Dim(confirm, 0.6f);
+    GameObject* confirmBoard = Panel("ConfirmationBoard", confirm, {kCentre, {0, 0}, {860, 600}}, "ui/panel_light")->gameObject();
+    menu->confirmMessageLocalizer = KeyLabel("Message", confirmBoard, {kCentre, {0, 100}, {760, 220}}, "pop_quit", 46, kInk);
+    menu->confirmYesBtn = MakeButton("YesButton", confirmBoard, {kCentre, {-180, -165}, {300, 124}}, "ui/button_primary");
+    Label("Label", menu->confirmYesBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "Yes", 46);
+    menu->confirmNoBtn = MakeButton("NoButton", confirmBoard, {kCentre, {180, -165}, {300, 124}}, "ui/button_secondary");
+    Label("Label", menu->confirmNoBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "No", 46);
+    menu->confirmationPanel = confirm;
+    menu->confirmationBoard = confirmBoard;
+}
+
+}  // namespace zuv::table
