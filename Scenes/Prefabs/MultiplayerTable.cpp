@@ -108,12 +108,7 @@ void BuildBars(GameObject* canvas, MultiplayerUIManager* ui, MultiplayerTokenDis
                MultiplayerGameMenuController* menu) {
     GameObject* bar = Panel("TopBar", canvas, {{0.5f, 1}, {0, -150}, {1080, 300}}, "ui/panel_dark", Color{1, 1, 1, 0.9f})
                           ->gameObject();
-    menu->pauseButton = IconButton("PauseButton", bar, {kCentre, {-455, 75}, {110, 110}}, "ui/button_secondary", "icon_pause");
-    menu->soundButton = IconButton("SoundButton", bar, {kCentre, {-335, 75}, {110, 110}}, "ui/button_secondary", "icon_sound_on");
-    menu->soundIcon = menu->soundButton->gameObject()->Find("Icon")->GetComponent<Image>();
-    menu->soundOnSprite = Art("icon_sound_on");
-    menu->soundOffSprite = Art("icon_sound_off");
-    menu->topQuitButton = IconButton("QuitButton", bar, {kCentre, {455, 75}, {110, 110}}, "ui/button_danger", "icon_close");
+    BuildMenuButtons(bar, menu);
     KeyLabel("TrumpLabel", bar, {kCentre, {-75, 75}, {200, 60}}, "game_trump", 38, kGold, TextAnchor::MiddleRight);
     ui->topTrumpIcon = TrumpIcon("TopTrumpIcon", bar, {90, 75}, 104);
     BuildScoreRow(bar, 1, -35, ui, tokens);

@@ -2,6 +2,7 @@
 // The pause menu and its quit/restart confirmation, shared by the bot table and the online
 // table: both menu controllers name their fields alike.
 #include "Engine/Core/GameObject.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/LayoutGroup.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 
@@ -36,6 +37,18 @@ void BuildTableMenu(GameObject* canvas, Menu* menu) {
     Label("Label", menu->confirmNoBtn->gameObject(), {kCentre, {0, 4}, {300, 124}}, "No", 46);
     menu->confirmationPanel = confirm;
     menu->confirmationBoard = confirmBoard;
+}
+
+/// The pause, sound and quit buttons in the table's top bar.
+template <class Menu>
+void BuildMenuButtons(GameObject* bar, Menu* menu) {
+    constexpr Vec2 kCentre{0.5f, 0.5f};
+    menu->pauseButton = IconButton("PauseButton", bar, {kCentre, {-455, 75}, {110, 110}}, "ui/button_secondary", "icon_pause");
+    menu->soundButton = IconButton("SoundButton", bar, {kCentre, {-335, 75}, {110, 110}}, "ui/button_secondary", "icon_sound_on");
+    menu->soundIcon = menu->soundButton->gameObject()->Find("Icon")->template GetComponent<Image>();
+    menu->soundOnSprite = Art("icon_sound_on");
+    menu->soundOffSprite = Art("icon_sound_off");
+    menu->topQuitButton = IconButton("QuitButton", bar, {kCentre, {455, 75}, {110, 110}}, "ui/button_danger", "icon_close");
 }
 
 }  // namespace zuv::table
