@@ -70,7 +70,15 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
 GameObject::~GameObject() {
     // Children first, then components, so handles of the subtree die together.
     children_.clear();
-    components_.clear();
+    // One at a time, front to back, each out of the list (and the lookups) before it dies,
+    // so a dying component's destructor never finds itself or one already gone.
+    while (!components_.empty()) {
+        std::unique_ptr<Component> doomed = std::move(components_.front());
+        components_.erase(components_.begin());
+        lookups_.clear();
+        doomed.reset();
+    }
+    lookups_.clear();
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -92,6 +100,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    lookups_.clear();
     World::Current().OnComponentAttached(raw);
 }
 

@@ -56,15 +56,23 @@ public:
         return raw;
     }
 
+    /// The first component that is a T. Answers are remembered per type until the component
+    /// list changes, since the interface asks the same few questions of every object each frame.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kLookupKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({key, found});
+        return found;
     }
 
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
+        if (!GetComponent<T>()) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
@@ -121,6 +129,16 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // One tag per looked-up type; its address is the type's key.
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct Lookup {
+        const void* key;
+        void* found;
+    };
+    /// Remembered GetComponent answers; cleared whenever components_ changes.
+    mutable std::vector<Lookup> lookups_;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "Engine/Core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -91,14 +92,20 @@ World::~World() {
     for (Scene* s : {active_.get(), persistent_.get()})
         while (s->rootCount() > 0) DestroyNow(s->GetRoot(s->rootCount() - 1));
     tasks_.StopEverything();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        for (auto& [k, v] : services_)
-            if (v.get() == *it) {
-                v.reset();
-                break;
-            }
+    // Services go in the reverse order of their making; one made while others go is next.
+    while (!serviceOrder_.empty()) {
+        const size_t slot = serviceOrder_.back();
+        serviceOrder_.pop_back();
+        std::unique_ptr<WorldService> doomed = std::move(services_[slot]);
+        doomed.reset();
+    }
     services_.clear();
     g_current = previous_;
+}
+
+size_t World::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 World& World::Current() {
@@ -249,7 +256,13 @@ void World::DestroyComponentNow(Component* c) {
         behavioursDirty_ = true;
     }
     auto& list = g->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> doomed = std::move(*it);
+    list.erase(it);
+    g->lookups_.clear();
+    doomed.reset();
+    g->lookups_.clear();
 }
 
 void World::ProcessDestroys() {

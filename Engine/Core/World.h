@@ -4,8 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/GameObject.h"
@@ -86,20 +84,23 @@ public:
 
     TaskScheduler& tasks() { return tasks_; }
 
+    /// The world's one T, made on first use. Lookups index a table by a small number given
+    /// to each service type on first use, since systems ask for services many times a frame.
     template <class T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
-        auto owned = std::make_unique<T>();
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return static_cast<T&>(*services_[slot]);
+        auto owned = std::make_unique<T>();  // its constructor may make other services
         T& ref = *owned;
-        services_.emplace(std::type_index(typeid(T)), std::move(owned));
-        serviceOrder_.push_back(&ref);
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        services_[slot] = std::move(owned);
+        serviceOrder_.push_back(slot);
         return ref;
     }
     template <class T>
     T* FindService() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
 
     void AddSystem(EngineSystem* system);
@@ -145,8 +146,14 @@ private:
     std::vector<EngineSystem*> systems_;
     bool systemsDirty_ = false;
     TaskScheduler tasks_;
-    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
-    std::vector<WorldService*> serviceOrder_;
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<std::unique_ptr<WorldService>> services_;  // by slot
+    std::vector<size_t> serviceOrder_;                      // slots in order of creation
     World* previous_ = nullptr;
 };
 

@@ -18,7 +18,12 @@ Vec2 UIScreen::Size() {
     if (!w) return {450, 800};
     UIScreen& s = w->Service<UIScreen>();
     if (s.provider_) {
-        const Vec2 v = s.provider_();
+        if (!s.provided_ || s.providedFrame_ != w->clock.frameCount) {
+            s.providedSize_ = s.provider_();
+            s.providedFrame_ = w->clock.frameCount;
+            s.provided_ = true;
+        }
+        const Vec2 v = s.providedSize_;
         if (v.x > 0 && v.y > 0) return v;
     }
     if (auto* g = w->FindService<Graphics>(); g && g->isOpen()) {
@@ -33,7 +38,9 @@ void UIScreen::SetSize(Vec2 pixels) {
 }
 
 void UIScreen::SetSizeProvider(std::function<Vec2()> provider) {
-    World::Current().Service<UIScreen>().provider_ = std::move(provider);
+    UIScreen& s = World::Current().Service<UIScreen>();
+    s.provider_ = std::move(provider);
+    s.provided_ = false;
 }
 
 // ---- Canvas ----

@@ -3,6 +3,7 @@
 // canvas units is the screen's size divided by the scale factor of its `CanvasScaler`.
 // Canvases draw and take presses in sorting order (higher on top), then scene order; a
 // nested canvas with `overrideSorting` becomes a layer of its own with its own order.
+#include <cstdint>
 #include <functional>
 
 #include "Engine/Core/Component.h"
@@ -24,6 +25,11 @@ public:
 private:
     Vec2 size_{450, 800};
     std::function<Vec2()> provider_;
+    // The provider's answer for one frame: the window only changes size between frames, and
+    // the interface asks for the size many times a frame.
+    uint64_t providedFrame_ = 0;
+    bool provided_ = false;
+    Vec2 providedSize_;
 };
 
 class Canvas : public Behaviour {

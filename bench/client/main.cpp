@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Engine/Audio/AudioDevice.h"
+#include "PacedMeasures.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/Platform/AppConfig.h"
@@ -49,22 +50,6 @@ Summary Summarise(std::vector<double> v) {
     if (v.empty()) return {};
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
-}
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-/// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double StatusMegabytes(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field) + 1) / 1024.0;
-    return 0;
 }
 
 /// The client's start-up as its main does it, with the bot table for a match of ten tokens.
@@ -163,6 +148,44 @@ void Print(const char* what, const Summary& s, size_t n) {
     std::printf("%-38s median %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%zu frames)\n", what, s.median, s.p99, s.max, n);
 }
 
+/// The deal: the first batch 1 s in, the human's trump choice (its reveal plays during the
+/// second batch), the second batch and the last cards landing. Times each frame into `timings`.
+void PlayDeal(World& world, std::vector<double>* timings) {
+    auto step = [&] {
+        if (timings)
+            timings->push_back(TimedStep(world));
+        else
+            world.Step(kFrame);
+    };
+    while (world.clock.time < 1.0) world.Step(kFrame);
+    DeckManager* deck = DeckManager::Instance.Get();
+    while (deck && deck->cardsDealtPerPlayer < 4 && world.clock.time < 10) step();
+    if (deck) deck->ConfirmTrumpAndResume(Suit::Hearts);
+    while (deck && deck->cardsDealtPerPlayer < 8 && world.clock.time < 20) step();
+    for (int i = 0; i < 30; ++i) step();
+}
+
+void PrintIdleCpu(const bench::PacedUse& use) {
+    std::printf("CPU while idle on the static table    %6.2f %% of one core over %.1f s of paced frames (aim < 3 %%)\n",
+                use.cpuPercent, use.wallSeconds);
+}
+
+/// A development aid for profilers: plays the deal untimed, then paces `seconds` of idle frames
+/// on the static table and prints only the CPU figure.
+int IdleOnly(double seconds) {
+    {
+        World world;
+        Client client;
+        if (!client.Start(world)) return 1;
+        PlayDeal(world, nullptr);
+        for (int i = 0; i < 60; ++i) world.Step(kFrame);
+        PrintIdleCpu(bench::PacedCpu(world, seconds));
+        client.Stop();
+    }
+    SDL_Quit();
+    return 0;
+}
+
 int Measure(const char* self) {
     // The table the client opened before the start-up scene existed, and the splash it opens now.
     for (const char* scene : {"GameScene", "Bootstrap"}) {
@@ -183,14 +206,8 @@ int Measure(const char* self) {
         World world;
         Client client;
         if (!client.Start(world)) return 1;
-        // The deal: the first batch 1 s in, the human's trump choice, the second batch.
         std::vector<double> deal;
-        while (world.clock.time < 1.0) world.Step(kFrame);
-        DeckManager* deck = DeckManager::Instance.Get();
-        while (deck && deck->cardsDealtPerPlayer < 4 && world.clock.time < 10) deal.push_back(TimedStep(world));
-        if (deck) deck->ConfirmTrumpAndResume(Suit::Hearts);
-        while (deck && deck->cardsDealtPerPlayer < 8 && world.clock.time < 20) deal.push_back(TimedStep(world));
-        for (int i = 0; i < 30; ++i) deal.push_back(TimedStep(world));  // the last cards land
+        PlayDeal(world, &deal);
         Print("GameScene frame while dealing", Summarise(deal), deal.size());
 
         // The human's turn on a static table: nothing moves until a card is tapped.
@@ -201,19 +218,9 @@ int Measure(const char* self) {
         std::printf("%-38s aim: p99 under 8 ms\n", "");
 
         // Real frames paced at 60 per second, as the client's loop runs them.
-        const double cpu0 = CpuSeconds();
-        const auto wall0 = WallClock::now();
-        auto next = wall0;
-        while (WallClock::now() - wall0 < std::chrono::seconds(4)) {
-            world.Step(kFrame);
-            next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
-        }
-        const double wall = std::chrono::duration<double>(WallClock::now() - wall0).count();
-        std::printf("CPU while idle on the static table    %6.2f %% of one core over %.1f s of paced frames (aim < 3 %%)\n",
-                    100.0 * (CpuSeconds() - cpu0) / wall, wall);
+        PrintIdleCpu(bench::PacedCpu(world, 4.0));
         std::printf("resident memory                        %6.1f MB now, %.1f MB peak (aim < 120 MB)\n",
-                    StatusMegabytes("VmRSS:"), StatusMegabytes("VmHWM:"));
+                    bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
         client.Stop();
     }
     SDL_Quit();
@@ -227,6 +234,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ZUV_LOG_QUIET", "1", 0);
     if (argc > 2 && std::string(argv[1]) == "--first-frame") return FirstFrameChild(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "--idle-only") return IdleOnly(std::atof(argv[2]));
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     return Measure(ec ? argv[0] : self.c_str());

@@ -166,3 +166,56 @@ TEST_F(ObjectModel, WorldTransformsComposeAndInvert) {
     EXPECT_NEAR(q.x, 5, 1e-4);
     EXPECT_NEAR(q.y, 5, 1e-4);
 }
+
+namespace {
+class Marker : public Component {};
+class OtherMarker : public Component {};
+/// On destruction, records what its object still answers for both kinds of marker.
+class Witness : public Component {
+public:
+    std::vector<std::string>* seen = nullptr;
+    ~Witness() override {
+        if (!seen) return;
+        seen->push_back(gameObject()->GetComponent<Witness>() ? "self" : "no self");
+        seen->push_back(gameObject()->GetComponent<Marker>() ? "marker" : "no marker");
+    }
+};
+}  // namespace
+
+// Component lookups are remembered per object, so every change to the list must show at once:
+// a remembered "none" after an add, a remembered answer after a removal, and destructors that
+// ask about their own object while it is being taken apart.
+TEST_F(ObjectModel, ComponentLookupsFollowEveryChangeToTheList) {
+    World w;
+    auto* g = GameObject::Create("G");
+    EXPECT_EQ(g->GetComponent<Marker>(), nullptr);
+    auto* m = g->AddComponent<Marker>();
+    EXPECT_EQ(g->GetComponent<Marker>(), m) << "an add replaces a remembered none";
+    EXPECT_EQ(g->GetComponent<Component>(), m) << "a base type finds the first component";
+    auto* second = g->AddComponent<Marker>();
+    std::vector<Marker*> all;
+    g->GetComponents(all);
+    EXPECT_EQ(all, (std::vector<Marker*>{m, second}));
+
+    Destroy(m);
+    EXPECT_EQ(g->GetComponent<Marker>(), m) << "removal waits for the end of the frame";
+    w.Step(0.1);
+    EXPECT_EQ(g->GetComponent<Marker>(), second) << "a removal replaces a remembered answer";
+    EXPECT_EQ(g->GetComponent<OtherMarker>(), nullptr);
+
+    std::vector<std::string> seen;
+    auto* witness = g->AddComponent<Witness>();
+    witness->seen = &seen;
+    Destroy(witness);
+    w.Step(0.1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"no self", "marker"})) << "a dying component is out of the lookups";
+
+    seen.clear();
+    auto* h = GameObject::Create("H");
+    h->AddComponent<Witness>()->seen = &seen;
+    h->AddComponent<Marker>();
+    ASSERT_NE(h->GetComponent<Marker>(), nullptr);  // remembered before the object dies
+    Destroy(h);
+    w.Step(0.1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"no self", "marker"})) << "later components live until their turn";
+}
