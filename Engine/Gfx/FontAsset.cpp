@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Utf8.h"
 
 namespace zuv {
 
@@ -30,50 +31,6 @@ bool EnsureTtf() {
     }
     g_ttfOurs = true;
     return true;
-}
-
-/// Decodes one code point at `i` and advances past it; malformed bytes give U+FFFD.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-    auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (b0 < 0x80) {
-        cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0 && cont(1)) {
-        cp = (static_cast<char32_t>(b0 & 0x1F) << 6) | at(1);
-        len = cp >= 0x80 ? 2 : 1;
-        if (cp < 0x80) cp = 0xFFFD;
-    } else if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-        cp = (static_cast<char32_t>(b0 & 0x0F) << 12) | (at(1) << 6) | at(2);
-        len = 3;
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    } else if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-        cp = (static_cast<char32_t>(b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-        len = 4;
-        if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
-    }
-    i += len;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 /// Characters that belong to whatever run they follow: spaces, joiners and combining marks.
@@ -99,7 +56,8 @@ TextLine SplitRuns(std::string_view text, const TextStyle& style) {
     TextLine line;
     size_t i = 0;
     while (i < text.size()) {
-        const char32_t cp = NextCodePoint(text, i);
+        char32_t cp;
+        utf8::Next(text, i, cp);  // a malformed byte is drawn as U+FFFD
         const FontAsset* font = &primary;
         if (!line.runs.empty() && JoinsRun(cp)) {
             font = line.runs.back().font;
@@ -107,7 +65,7 @@ TextLine SplitRuns(std::string_view text, const TextStyle& style) {
             font = other;
         }
         if (line.runs.empty() || line.runs.back().font != font) line.runs.push_back({font, {}, 0, 0});
-        AppendUtf8(line.runs.back().utf8, cp);
+        utf8::Append(line.runs.back().utf8, cp);
     }
     for (TextRun& r : line.runs) {
         r.x = line.width;
@@ -145,7 +103,9 @@ void WrapParagraph(std::string_view para, const TextStyle& style, std::vector<st
                 while (i < word.size()) {
                     size_t j = i;
                     std::string grown = piece;
-                    AppendUtf8(grown, NextCodePoint(word, j));
+                    char32_t cp;
+                    utf8::Next(word, j, cp);
+                    utf8::Append(grown, cp);
                     if (!piece.empty() && LineWidth(grown, style) > style.wrapWidth) {
                         out.push_back(std::move(piece));
                         piece.clear();

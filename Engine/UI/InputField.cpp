@@ -9,7 +9,7 @@
 #include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Text.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 
 namespace zuv {
 namespace {

@@ -15,7 +15,7 @@
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 
 namespace zuv {
 namespace {

@@ -8,7 +8,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/InputField.h"
 #include "Engine/UI/Text.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"

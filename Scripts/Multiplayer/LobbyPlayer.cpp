@@ -4,7 +4,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Platform/PlayerPrefs.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 #include "Session/Client/SessionRunner.h"

@@ -12,7 +12,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/InputField.h"
 #include "Engine/UI/Text.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/GameEconomy.h"
 #include "Scripts/Core/SceneLoader.h"

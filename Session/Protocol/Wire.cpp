@@ -150,6 +150,7 @@ FrameDecoder::Result FrameDecoder::Next(std::span<const std::uint8_t>& frame)
     return Result::Frame;
 }
 
+// The protocol links only the standard library and asio, so it keeps this check of its own.
 bool IsValidUtf8(std::string_view s)
 {
     std::size_t i = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Engine/Gfx/FontAsset.h"
-#include "Engine/UI/Utf8.h"
+#include "Engine/Core/Utf8.h"
 #include "Scripts/UI/LocalizationTables.h"
 
 using namespace zuv;

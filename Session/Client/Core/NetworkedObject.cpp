@@ -2,6 +2,8 @@
 
 #include "Session/Client/Core/SessionClient.h"
 
+#include "Engine/Core/Utf8.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -26,51 +28,18 @@ std::int32_t* PropertyBase::State() const
 
 namespace {
 
-std::vector<std::uint32_t> CodePoints(const std::string& s)
+void StoreString(std::int32_t* state, const std::string& text)
 {
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + n > s.size())
-            n = 1;
-        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(n == 1 && c >= 0x80 ? 0xFFFD : cp);
-        i += n;
+    // A malformed byte is stored as U+FFFD.
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size() && n < NetworkedString::MAX_CHARS; ++n) {
+        char32_t c;
+        utf8::Next(text, at, c);
+        state[1 + n] = static_cast<std::int32_t>(c);
     }
-    return out;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void StoreString(std::int32_t* state, const std::string& utf8)
-{
-    auto cps = CodePoints(utf8);
-    std::size_t n = std::min(cps.size(), NetworkedString::MAX_CHARS);
     state[0] = static_cast<std::int32_t>(n);
-    for (std::size_t i = 0; i < NetworkedString::MAX_CHARS; ++i)
-        state[1 + i] = i < n ? static_cast<std::int32_t>(cps[i]) : 0;
+    for (std::size_t i = n; i < NetworkedString::MAX_CHARS; ++i)
+        state[1 + i] = 0;
 }
 
 std::string LoadString(const std::int32_t* state)
@@ -79,7 +48,7 @@ std::string LoadString(const std::int32_t* state)
     std::size_t n = static_cast<std::size_t>(std::clamp<std::int32_t>(state[0], 0, NetworkedString::MAX_CHARS));
     std::string out;
     for (std::size_t i = 0; i < n; ++i)
-        AppendUtf8(out, static_cast<std::uint32_t>(state[1 + i]));
+        utf8::Append(out, static_cast<char32_t>(static_cast<std::uint32_t>(state[1 + i])));
     return out;
 }
 
