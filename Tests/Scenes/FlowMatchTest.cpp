@@ -122,6 +122,8 @@ struct MatchCase {
     bool won;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << "seed " << c.seed; }
+
 class FlowMatch : public FlowTest, public ::testing::WithParamInterface<MatchCase> {
 protected:
     /// Plays the loaded table until the match result shows; false when it never does.

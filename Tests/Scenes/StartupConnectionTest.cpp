@@ -100,6 +100,8 @@ struct ProbeFailure {
     double failsAfter;  // real seconds after the press
 };
 
+void PrintTo(const ProbeFailure& c, std::ostream* os) { *os << c.name; }
+
 class ProbeFailures : public Connectivity, public ::testing::WithParamInterface<ProbeFailure> {};
 
 TEST_P(ProbeFailures, LeaveTheGameFrozen) {

@@ -111,6 +111,8 @@ struct VersionCase {
     const char* logged;        // a line the fetch must leave
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class VersionCheck : public StartupSequence, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionCheck, PromptsOnAnyDifference) {
@@ -277,6 +279,8 @@ struct RouteCase {
     int registered;  // -1: no key
     const char* scene;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class Routing : public StartupSequence, public ::testing::WithParamInterface<RouteCase> {};
 

@@ -46,9 +46,12 @@ TEST_F(SortingTest, TintMultipliesTheSpriteAndAlphaBlends) {
 }
 
 struct TurnCase {
+    const char* name;
     Vec3 euler;
     float widthUnits, heightUnits;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnTest : public GfxFixture, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -66,9 +69,11 @@ TEST_P(TurnTest, TurnsAboutYSquashAndAboutZRotate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, TurnTest,
-                         ::testing::Values(TurnCase{{0, 0, 0}, 2, 4}, TurnCase{{0, 60, 0}, 1, 4},
-                                           TurnCase{{0, 89.9f, 0}, 0, -1}, TurnCase{{0, 0, 90}, 4, 2},
-                                           TurnCase{{0, 120, 0}, 1, 4}));
+                         ::testing::Values(TurnCase{"Flat", {0, 0, 0}, 2, 4}, TurnCase{"SixtyAboutY", {0, 60, 0}, 1, 4},
+                                           TurnCase{"EdgeOn", {0, 89.9f, 0}, 0, -1},
+                                           TurnCase{"QuarterAboutZ", {0, 0, 90}, 4, 2},
+                                           TurnCase{"PastEdgeOn", {0, 120, 0}, 1, 4}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SortingTest, PivotAndParentTransformPlaceTheSprite) {
     auto white = WhiteSprite(1);
