@@ -61,8 +61,8 @@ public:
 
     SessionOperation JoinSessionLobby();
     SessionOperation StartGame(const StartArgs& args);
-    // Closes the connection at once; the next frame delivers OnShutdown, despawns every object
-    // and destroys this runner's object.
+    // Leaves at once, after sending what this peer queued in the tick; the next frame closes the
+    // connection, delivers OnShutdown, despawns every object and destroys this runner's object.
     void Shutdown(ShutdownReason reason = ShutdownReason::Ok);
 
     void AddCallbacks(SessionCallbacks* target) { client->AddCallbacks(target); }

@@ -11,6 +11,7 @@ TEST_F(PeersTest, CallsArriveInOrderAndAfterTheWritesOfTheirTick) { OrderScenari
 TEST_F(PeersTest, MasterLeavingMovesMasterAndAuthorityInOrder) { MasterLeavesScenario(); }
 TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { SceneLoadScenario(); }
 TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
+TEST_F(PeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeaves) { LastWordsScenario(); }
 
 TEST_F(PeersTest, ALobbyMemberStaysConnectedWhileItWaits)
 {

@@ -258,6 +258,7 @@ protected:
     void MasterLeavesScenario();
     void SceneLoadScenario();
     void JoinsScenario();
+    void LastWordsScenario();
     // Waits until every peer ran the call AnyToAll(marker) from `from`: all earlier traffic of that peer has arrived.
     void Settle(Peer& from, ObjectId id, int marker);
     // Waits until every peer holds the object.

@@ -133,6 +133,34 @@ void PeersTest::MasterLeavesScenario()
     EXPECT_TRUE(FramesUntil([&] { return Replica(*peers[3], sceneId)->Score.Get() == 44; }));
 }
 
+void PeersTest::LastWordsScenario()
+{
+    StartFour();
+    if (HasFatalFailure())
+        return;
+    Probe& p = SpawnProbe(*peers[1]);
+    AwaitEverywhere(p.Id());
+    ClearEvents();
+    // The tick before sends a packet of its own, so the leaver's transport is still busy writing.
+    p.Score = 5;
+    Frames(1);
+    p.Score = 6;
+    p.Deck.Set(0, 9);
+    p.Deal();
+    p.Urgent();
+    peers[1]->client.Shutdown();
+    ASSERT_TRUE(FramesUntil([&] { return std::all_of(peers.begin(), peers.end(), [](auto& q) { return q->Saw("left 2") || q->Saw("shutdown Ok"); }); }));
+    for (int i : {0, 2, 3}) {
+        Events& e = peers[i]->events;
+        auto at = [&](const std::string& s) { return std::find(e.begin(), e.end(), s) - e.begin(); };
+        const auto end = static_cast<std::ptrdiff_t>(e.size());
+        EXPECT_LT(at(Tag(p.Id()) + "RPC_Deal deck0=9 score=6"), end) << "peer " << i << ": the call and the writes before it arrive";
+        EXPECT_LT(at(Tag(p.Id()) + "RPC_Urgent from 2"), end) << "peer " << i;
+        EXPECT_LT(at(Tag(p.Id()) + "RPC_Deal deck0=9 score=6"), at("left 2")) << "peer " << i << ": before the leave";
+    }
+    EXPECT_TRUE(peers[1]->Saw("shutdown Ok"));
+}
+
 void PeersTest::SceneLoadScenario()
 {
     StartFour();

@@ -32,6 +32,8 @@ TEST_F(TcpPeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { Sc
 
 TEST_F(TcpPeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 
+TEST_F(TcpPeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeaves) { LastWordsScenario(); }
+
 TEST_F(TcpPeersTest, ALostServerGivesDisconnectedThenShutdown)
 {
     Peer& p = AddPeer();

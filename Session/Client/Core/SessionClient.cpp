@@ -198,8 +198,10 @@ void SessionClient::Shutdown(ShutdownReason reason)
         return;
     shutdownPending = reason;
     if (transport) {
+        // What this peer wrote and called earlier in the tick goes out ahead of its leave.
+        if (phase == Phase::InSession)
+            SendPacket();
         SendMessage(Leave{});
-        transport->Close();
     }
 }
 
@@ -761,8 +763,11 @@ void SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& wh
 void SessionClient::FinishShutdown()
 {
     ShutdownReason reason = *shutdownPending;
-    if (transport)
+    if (transport) {
+        // A last poll lets the transport finish writing what is queued; whatever arrives is dropped.
+        transport->Poll([](std::span<const std::uint8_t>) {});
         transport->Close();
+    }
     transport.reset();
     phase = Phase::ShutDown;
     inbound.clear();

@@ -107,7 +107,9 @@ public:
     // Awaited operations; the completion runs inside a later Update.
     void JoinSessionLobby(Completion done);
     void StartGame(const StartArgs& args, Completion done);
-    // Closes the connection at once; the next Update delivers OnShutdown, then despawns every object.
+    // Sends what this peer queued in the tick so far, then leaves; the connection closes and
+    // OnShutdown arrives at the next Update (within this one when called from a tick), then
+    // every object is despawned.
     void Shutdown(ShutdownReason reason = ShutdownReason::Ok);
 
     void AddCallbacks(SessionCallbacks* target);
