@@ -455,25 +455,8 @@ void MultiplayerGameManager::LoadMainMenuNow() {
         SceneManager::LoadScene("MainMenu");
 }
 
-void MultiplayerGameManager::ImmediateShutdownRoutine(bool afterOwnCall) {
+void MultiplayerGameManager::ImmediateShutdownRoutine() {
     _isShuttingDown = true;
-    SessionRunner* runner = FindRunner();
-    if (afterOwnCall && runner && runner->IsRunning()) {
-        StartCoroutine(ShutdownAfterSend(runner->Client().Tick()));
-        return;
-    }
-    FinishTeardown();
-}
-
-Task MultiplayerGameManager::ShutdownAfterSend(std::uint32_t tick) {
-    co_await WaitUntil([this, tick] {
-        SessionRunner* runner = FindRunner();
-        return !runner || !runner->IsRunning() || runner->Client().Tick() != tick;
-    });
-    FinishTeardown();
-}
-
-void MultiplayerGameManager::FinishTeardown() {
     if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
     if (NetworkSessionWatcher* watcher = World::Current().FindObjectOfType<NetworkSessionWatcher>()) watcher->StopWatching();
     LoadMainMenuNow();
@@ -497,7 +480,7 @@ void MultiplayerGameManager::RPC_ForceAllShutdown(std::string reason) {
     }
     if (_isShuttingDown) return;
     Log::Info("[Network] Global Shutdown Triggered: " + reason);
-    ImmediateShutdownRoutine(info.isLocal);
+    ImmediateShutdownRoutine();
 }
 
 void MultiplayerGameManager::OnPlayerLeft(session::SessionClient&, PlayerRef player) {

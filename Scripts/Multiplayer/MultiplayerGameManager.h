@@ -140,11 +140,8 @@ private:
     Task ResolveTrickRoutine();
     Task ResetRoundRoutine();
     Task RelayHandAfter();
-    /// The teardown; after this peer's own forced shutdown it waits for the next network tick, which
-    /// carries the call and the kill signal to the others before the connection closes.
-    void ImmediateShutdownRoutine(bool afterOwnCall = false);
-    Task ShutdownAfterSend(std::uint32_t tick);
-    void FinishTeardown();
+    /// The teardown: the runner's shutdown still sends the call and kill signal raised just before.
+    void ImmediateShutdownRoutine();
     void EndSessionForAll(const std::string& reason);
     SessionRunner* FindRunner() const;
     static void LoadMainMenuNow();

@@ -413,9 +413,12 @@ TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
     scripted[1]->client().Shutdown();
     ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
     EXPECT_TRUE(w.log.Contains("Session invalidated: Player left."));
-    for (LobbyPeer* p : {scripted[0].get(), scripted[2].get()})
-        EXPECT_TRUE(Until([&] { return !Match(*p) || !Match(*p)->shutdowns.empty(); }));
-    EXPECT_EQ(Match(*scripted[0])->shutdowns.back(), "Session invalidated: Player left.");
+    // The host tore down inside its own call: the call and the kill signal still left with it.
+    for (LobbyPeer* p : {scripted[0].get(), scripted[2].get()}) {
+        ASSERT_TRUE(Until([&] { return !Match(*p)->shutdowns.empty(); }));
+        EXPECT_EQ(Match(*p)->shutdowns.back(), "Session invalidated: Player left.");
+        EXPECT_TRUE(Until([&] { return Match(*p)->SessionKillSignal.Get(); }));
+    }
 }
 
 TEST_F(MatchPeersTest, WithoutAFourthPlayerTheSeatWaitGivesUpAtTheFortiethLook) {
