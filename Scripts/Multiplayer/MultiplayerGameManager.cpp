@@ -64,28 +64,25 @@ void MultiplayerGameManager::Spawned() {
 
 Task MultiplayerGameManager::InitializeSeatsRoutine() {
     double waited = 0;
-    while (!LookForSeats()) {
+    for (size_t found = LookForSeats(); found < 4; found = LookForSeats()) {
         waited += SEAT_LOOK_INTERVAL;
         if (waited >= SEAT_TIMEOUT) {
             Log::Error("Timeout: Could not find 4 players. Disconnecting...");
             ForceDisconnect("Game Cancelled: Not enough players.");
             co_return;
         }
+        if (Time::frameCount() % 60 == 0) Log::Info("Waiting for players... Found " + std::to_string(found) + "/4");
         co_await WaitForSeconds(SEAT_LOOK_INTERVAL);
     }
 }
 
-bool MultiplayerGameManager::LookForSeats() {
+size_t MultiplayerGameManager::LookForSeats() {
     std::vector<LobbyPlayer*> found;
     if (SessionRunner* runner = FindRunner())
         for (const Ref<NetworkedBehaviour>& object : runner->Objects())
             if (auto* player = dynamic_cast<LobbyPlayer*>(object.Get()); player && player->IsSpawned())
                 found.push_back(player);
-    if (found.size() < 4) {
-        if (Time::frameCount() % 60 == 0)
-            Log::Info("Waiting for players... Found " + std::to_string(found.size()) + "/4");
-        return false;
-    }
+    if (found.size() < 4) return found.size();
     std::vector<match::SeatCandidate> candidates;
     for (LobbyPlayer* p : found)
         candidates.push_back({static_cast<int>(p->InputAuthority().id), p->IsMaster.Get(), p->IsPartner.Get()});
@@ -105,7 +102,7 @@ bool MultiplayerGameManager::LookForSeats() {
         NotifySceneLoaded();
         _hasNotifiedReady = true;
     }
-    return true;
+    return found.size();
 }
 
 int MultiplayerGameManager::GetLocalPlayerSeatIndex() const {
@@ -431,9 +428,9 @@ void MultiplayerGameManager::NetworkRender() {
         _lastT2Tokens = Team2Tokens;
         if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTokens(_lastT1Tokens, _lastT2Tokens);
     }
-    if (static_cast<int>(CurrentTrumpSuit.Get()) != _lastTrumpSuit) {
-        _lastTrumpSuit = static_cast<int>(CurrentTrumpSuit.Get());
-        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(_lastTrumpSuit);
+    if (CurrentTrumpSuit != _lastTrumpSuit) {
+        _lastTrumpSuit = CurrentTrumpSuit;
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(static_cast<int>(_lastTrumpSuit));
     }
     SessionRunner* runner = FindRunner();
     if (!_wasIOriginalHost && runner && runner->IsMasterClient() && !_isShuttingDown &&

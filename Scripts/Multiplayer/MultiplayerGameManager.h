@@ -133,8 +133,8 @@ public:
 
 private:
     Task InitializeSeatsRoutine();
-    /// One look for the four lobby players; seats them and reports once when all are there.
-    bool LookForSeats();
+    /// One look for the lobby players: how many there are; four or more are seated and reported once.
+    size_t LookForSeats();
     Task StartGameRoutine();
     Task TriggerSecondDeal();
     Task ResolveTrickRoutine();
@@ -153,7 +153,7 @@ private:
     int _lastT2 = 0;
     int _lastT1Tokens = -1;
     int _lastT2Tokens = -1;
-    int _lastTrumpSuit = 99;
+    Suit _lastTrumpSuit = static_cast<Suit>(99);  // no suit yet
     Ref<CardObject> _currentlySelectedCard;
     std::vector<TrickCardInfo> _currentTrickCards;
     /// Set when this peer sent its card and cleared when a card is shown, so a second tap sends nothing.
