@@ -294,6 +294,7 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
                 dst.h = static_cast<float>(dh);
                 SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(copy, c.a);
+                SDL_SetTextureBlendMode(copy, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
                 return;
             }
@@ -337,6 +338,7 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
                 const SDL_FRect dst{ix + ox, iy + oy, static_cast<float>(bw), static_cast<float>(bh)};
                 SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(copy, c.a);
+                SDL_SetTextureBlendMode(copy, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
                 return;
             }
