@@ -4,13 +4,27 @@ namespace zuv {
 
 void LocalizedText::Awake() { textComp = GetComponent<Text>(); }
 
+// A label with its key follows the manager from the moment it is first enabled, so a panel shown
+// partway through a frame is drawn in the current language; any other waits for its first frame,
+// and one that reached it without a manager never follows a later one.
+void LocalizedText::OnEnable() {
+    if (!reachedFirstFrame_ && !key.empty()) Follow();
+}
+
 void LocalizedText::Start() {
+    reachedFirstFrame_ = true;
+    Follow();
+}
+
+void LocalizedText::Follow() {
     LocalizationManager* manager = LocalizationManager::Instance.Get();
     if (!manager) return;
-    subscribedTo_ = manager;
-    subscription_ = manager->OnLanguageChanged.AddListener([self = Ref<LocalizedText>(this)] {
-        if (LocalizedText* label = self.Get()) label->UpdateText();
-    });
+    if (!subscribedTo_) {
+        subscribedTo_ = manager;
+        subscription_ = manager->OnLanguageChanged.AddListener([self = Ref<LocalizedText>(this)] {
+            if (LocalizedText* label = self.Get()) label->UpdateText();
+        });
+    }
     UpdateText();
 }
 

@@ -16,6 +16,7 @@ public:
     Ref<Text> textComp;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -25,8 +26,12 @@ public:
     void UpdateText();
 
 private:
+    /// Subscribes to the manager once, when one exists, and shows the key's text.
+    void Follow();
+
     Ref<LocalizationManager> subscribedTo_;
     uint32_t subscription_ = 0;
+    bool reachedFirstFrame_ = false;
 };
 
 }  // namespace zuv

@@ -1,8 +1,11 @@
-// Labels that follow the language: relabelling on every change, labels that start late,
-// labels that go away, and labels without a manager or without a text widget.
+// Labels that follow the language: relabelling on every change, labels that start late or
+// appear partway through a frame, labels that go away, and labels without a manager or without
+// a text widget.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "Engine/UI/Text.h"
 #include "Scripts/UI/LocalizedText.h"
@@ -37,6 +40,32 @@ void BuildMenu() {
     MakeLabel("Later", "menu_quit", canvas)->gameObject()->SetActive(false);
 }
 
+// Runs `action` once, in its Update: a screen that opens a panel partway through a frame.
+class MidFrame : public Behaviour {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) std::exchange(action, {})();
+    }
+};
+
+// What one label shows when the frame is drawn.
+class DrawnLabel : public EngineSystem {
+public:
+    explicit DrawnLabel(std::string path) : path_(std::move(path)) {}
+    void Render() override {
+        GameObject* g = World::Current().Find(path_);
+        Text* t = g && g->activeInHierarchy() ? g->GetComponent<Text>() : nullptr;
+        text = t ? t->text : "<not drawn>";
+        font = t ? t->font : nullptr;
+    }
+    std::string text;
+    const FontAsset* font = nullptr;
+
+private:
+    std::string path_;
+};
+
 }  // namespace
 
 TEST_F(LocalizedTextTest, EveryLabelFollowsEachLanguageChange) {
@@ -69,6 +98,67 @@ TEST_F(LocalizedTextTest, EveryLabelFollowsEachLanguageChange) {
     EXPECT_EQ(TextOf(w, "Canvas/Later")->text, "QUIT");
     for (const char* path : {"Canvas/Play", "Canvas/Draw", "Canvas/Missing", "Canvas/Later"})
         EXPECT_EQ(TextOf(w, path)->font, en) << path << " went back to the English font";
+}
+
+TEST_F(LocalizedTextTest, ALabelThatAppearsPartwayThroughAFrameIsDrawnInTheCurrentLanguage) {
+    struct Case {
+        const char* name;
+        int languageBefore;
+        std::function<void(LocalizationManager&)> appear;  // runs inside a behaviour's Update
+        const char* path;
+        const char* drawn;
+    };
+    auto show = [] { World::Current().Find("Canvas/Hidden")->SetActive(true); };
+    auto build = [] {
+        World::Current().BeginBuild();  // as a panel template is copied
+        GameObject* panel = GameObject::Create("Built", World::Current().Find("Canvas"));
+        MakeLabel("Title", "menu_shop", panel, "Shop");
+        World::Current().EndBuild();
+    };
+    const Case cases[] = {
+        {"ShownPanel", 1, [&](LocalizationManager&) { show(); }, "Canvas/Hidden/Title", "පිටවන්න"},
+        {"BuiltPanel", 1, [&](LocalizationManager&) { build(); }, "Canvas/Built/Title", "සාප්පුව"},
+        {"ShownThenLanguageChosen", 0,
+         [&](LocalizationManager& m) {
+             show();
+             m.SetLanguage(1);
+         },
+         "Canvas/Hidden/Title", "පිටවන්න"},
+        {"BuiltThenLanguageChosen", 0,
+         [&](LocalizationManager& m) {
+             build();
+             m.SetLanguage(1);
+         },
+         "Canvas/Built/Title", "සාප්පුව"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnLabel drawn(c.path);
+        World w;
+        LocalizationManager* m = LoadWithManager(w, "LocMidFrame", [] {
+            GameObject* canvas = GameObject::Create("Canvas");
+            GameObject* hidden = GameObject::Create("Hidden", canvas);
+            MakeLabel("Title", "menu_quit", hidden, "QUIT");
+            hidden->SetActive(false);
+            GameObject::Create("Screen")->AddComponent<MidFrame>();
+        });
+        m->SetLanguage(c.languageBefore);
+        w.AddSystem(&drawn);
+        w.Step(0.1);
+        ASSERT_EQ(drawn.text, "<not drawn>");
+        w.Find("Screen")->GetComponent<MidFrame>()->action = [&] { c.appear(*m); };
+        w.Step(0.1);
+        EXPECT_EQ(drawn.text, c.drawn) << "in the frame it appeared in";
+        EXPECT_EQ(drawn.font, &sinhala);
+
+        w.Step(0.1);
+        EXPECT_EQ(m->OnLanguageChanged.listenerCount(), 1u) << "subscribed once";
+        m->SetLanguage(0);
+        w.Step(0.1);
+        EXPECT_EQ(drawn.font, &english);
+        EXPECT_NE(drawn.text, c.drawn);
+        w.RemoveSystem(&drawn);
+    }
 }
 
 TEST_F(LocalizedTextTest, ALabelThatIsGoneIsNoLongerCalled) {
@@ -105,7 +195,11 @@ TEST_F(LocalizedTextTest, WithoutAManagerALabelKeepsItsAuthoredText) {
     // A manager that appears later is never subscribed to by a label that already started.
     auto* late = GameObject::Create("Localization")->AddComponent<LocalizationManager>();
     late->SetLanguage(1);
-    EXPECT_EQ(TextOf(w, "Title")->text, "Authored");
+    w.Find("Title")->SetActive(false);
+    w.Find("Title")->SetActive(true);
+    w.Step(0.1);
+    EXPECT_EQ(TextOf(w, "Title")->text, "Authored") << "not even when it is enabled again";
+    EXPECT_EQ(late->OnLanguageChanged.listenerCount(), 0u);
 }
 
 TEST_F(LocalizedTextTest, ALabelWithoutATextWidgetIgnoresUpdates) {
