@@ -2,7 +2,6 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Tween.h"
 #include "Engine/UI/Dropdown.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
@@ -45,12 +44,13 @@ void LobbySlot::StartRolling(const std::vector<const Sprite*>& possibleAvatars) 
     avatarImage->color = Color::White();
     ShowObject(provinceBadge.Get(), false);
     isRolling = true;
+    StopCoroutine(roll_);
     if (possibleAvatars.empty()) {
         Log::Warning("LobbySlot: no avatars to roll through; the picture stays.");
         nameText->text = "Searching...";
         return;
     }
-    StartCoroutine(RollingSequence(possibleAvatars));
+    roll_ = StartCoroutine(RollingSequence(possibleAvatars));
 }
 
 Task LobbySlot::RollingSequence(std::vector<const Sprite*> possibleAvatars) {
@@ -68,9 +68,11 @@ void LobbySlot::StopRolling(const Sprite* finalAvatar, const std::string& finalN
     if (Image* badge = provinceBadge.Get()) {
         badge->sprite = targetBadge;
         badge->gameObject()->SetActive(true);
-        DOPunchScale(badge->transform(), Vec3{0.3f, 0.3f, 0.3f}, 0.3f, 10, 1);
+        badgePunch_.Kill(true);
+        badgePunch_ = DOPunchScale(badge->transform(), Vec3{0.3f, 0.3f, 0.3f}, 0.3f, 10, 1);
     }
-    DOPunchScale(transform(), Vec3{0.15f, 0.15f, 0.15f}, 0.3f, 10, 1);
+    slotPunch_.Kill(true);
+    slotPunch_ = DOPunchScale(transform(), Vec3{0.15f, 0.15f, 0.15f}, 0.3f, 10, 1);
 }
 
 }  // namespace zuv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Core/Component.h"
+#include "Engine/Core/Tween.h"
 
 namespace zuv {
 
@@ -33,12 +34,18 @@ public:
     void SetupForSelection(const std::vector<std::string>& options);
     /// The chosen province's index; 0 without a drop-down.
     int GetSelectedIndex() const;
-    /// Rolls through `possibleAvatars` in order, one picture every 0.08 s, until `StopRolling`.
+    /// Rolls through `possibleAvatars` in order, one picture every 0.08 s, until `StopRolling`;
+    /// a roll already under way is replaced, so the pace never doubles.
     void StartRolling(const std::vector<const Sprite*>& possibleAvatars);
     void StopRolling(const Sprite* finalAvatar, const std::string& finalName, const Sprite* targetBadge);
 
 private:
     Task RollingSequence(std::vector<const Sprite*> possibleAvatars);
+
+    // The lock's punches; a new lock first finishes the last one's, so the sizes settle at rest.
+    Coroutine roll_;
+    Tween badgePunch_;
+    Tween slotPunch_;
 };
 
 }  // namespace zuv

@@ -47,15 +47,25 @@ protected:
 TEST_F(MatchmakingSlotsTest, TheRollCyclesTheAvatarsInOrderEvery80Milliseconds) {
     ASSERT_NE(avatars[3], nullptr);
     slot->SetupForSelection({"Western", "Central"});
-    slot->StartRolling(avatars);
-    std::vector<const Sprite*> seen{Shown()};
-    for (int step = 0; step < 5; ++step) {
-        w.RunFor(0.06);
-        EXPECT_EQ(Shown(), seen.back()) << "changed before its 0.08 s";
-        w.RunFor(0.02);
-        seen.push_back(Shown());
+    // Random matchmaking rolls every empty slot again on each refresh: a roll that starts
+    // while one runs, or just after a lock, replaces it and keeps the pace.
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 2) {
+            slot->StopRolling(avatars[3], "Nimal", nullptr);
+            w.RunFor(0.04);
+        }
+        slot->StartRolling(avatars);
+        std::vector<const Sprite*> seen{Shown()};
+        for (int step = 0; step < 5; ++step) {
+            w.RunFor(0.06);
+            EXPECT_EQ(Shown(), seen.back()) << "changed before its 0.08 s";
+            w.RunFor(0.02);
+            seen.push_back(Shown());
+        }
+        EXPECT_EQ(seen, (std::vector<const Sprite*>{avatars[0], avatars[1], avatars[2], avatars[3], avatars[0], avatars[1]}));
+        w.RunFor(0.04);
     }
-    EXPECT_EQ(seen, (std::vector<const Sprite*>{avatars[0], avatars[1], avatars[2], avatars[3], avatars[0], avatars[1]}));
     EXPECT_EQ(slot->nameText->text, "Searching...");
     EXPECT_FALSE(slot->selectProvinceGroup->activeInHierarchy());
     EXPECT_FALSE(BadgeShown());
@@ -74,6 +84,15 @@ TEST_F(MatchmakingSlotsTest, LockingRightAfterTheRollKeepsTheFinalAvatarAndPunch
     EXPECT_NE(slot->provinceBadge->transform().localScale.x, 1.0f);
     w.RunFor(0.3);
     EXPECT_EQ(Shown(), avatars[2]);
+    EXPECT_NEAR(slot->transform().localScale.x, 1.0f, 1e-5);
+    EXPECT_NEAR(slot->provinceBadge->transform().localScale.x, 1.0f, 1e-5);
+
+    // The screens lock a filled slot again on every refresh: a lock during the last one's
+    // punch still ends at full size.
+    slot->StopRolling(avatars[2], "Nimal", badge);
+    w.RunFor(0.1);
+    slot->StopRolling(avatars[3], "Nimal", badge);
+    w.RunFor(0.5);
     EXPECT_NEAR(slot->transform().localScale.x, 1.0f, 1e-5);
     EXPECT_NEAR(slot->provinceBadge->transform().localScale.x, 1.0f, 1e-5);
 
