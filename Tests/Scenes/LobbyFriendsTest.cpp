@@ -1,4 +1,5 @@
 // The friends' room of "LobbyScene" against scripted peers on an in-process session server.
+#include <ostream>
 #include <regex>
 
 #include "Engine/Core/Input.h"
@@ -181,6 +182,9 @@ struct JoinCase {
     const char* error;
 };
 
+// The case's name, so that each instance reads as it in test listings.
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
 class FriendsJoinTest : public FriendsRoomTest, public ::testing::WithParamInterface<JoinCase> {};
 
 TEST_P(FriendsJoinTest, EndsOnTheCodeEntryWithTheOverlayHidden) {
@@ -210,8 +214,7 @@ TEST_P(FriendsJoinTest, EndsOnTheCodeEntryWithTheOverlayHidden) {
 INSTANTIATE_TEST_SUITE_P(Codes, FriendsJoinTest,
                          ::testing::Values(JoinCase{"Unknown", "123456", false, false, "Wrong Code! Room Not Found"},
                                            JoinCase{"Incomplete", "12345", false, false, "Code incomplete!"},
-                                           JoinCase{"Full", "777777", true, true, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           JoinCase{"Full", "777777", true, true, ""}));
 
 TEST_F(FriendsRoomTest, StartNeedsFourAndTheHostsSecondStartLoadsTheMatchEverywhere) {
     const std::string code = CreateRoom();

@@ -1,5 +1,6 @@
 // The lobby player on its own, with no lobby screen loaded: its profile, what it takes from
 // peers, and the master flag following the session's master client.
+#include <ostream>
 #include <regex>
 
 #include "Engine/Platform/PlayerPrefs.h"
@@ -13,9 +14,13 @@ const Template kRunner{"SessionRunner", [](GameObject& g) { g.AddComponent<Sessi
 const Template kPlayer{"LobbyPlayer", [](GameObject& g) { g.AddComponent<LobbyPlayer>(); }};
 
 struct NameCase {
+    const char* name;
     const char* stored;
     const char* shown;
 };
+
+// The case's name, so that each instance reads as it in test listings.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class LobbyPlayerNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -25,10 +30,14 @@ TEST_P(LobbyPlayerNameTest, KeepsAtMostSixteenPrintableCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LobbyPlayerNameTest,
-    ::testing::Values(NameCase{"Nimal", "Nimal"}, NameCase{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP"},
-                      NameCase{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"}, NameCase{"Ni\nmal\a\t", "Nimal"},
-                      NameCase{"\x1b[2J0123456789abcdef", "[2J0123456789abc"}, NameCase{"\xc2\x85x\x7f", "x"},
-                      NameCase{"නිමල් සිල්වා පෙරේරා", "නිමල් සිල්වා පෙර"}, NameCase{"\n\r", ""}));
+    ::testing::Values(NameCase{"ShortKept", "Nimal", "Nimal"},
+                      NameCase{"LongCutToSixteen", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP"},
+                      NameCase{"SixteenKept", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+                      NameCase{"ControlCharactersRemoved", "Ni\nmal\a\t", "Nimal"},
+                      NameCase{"EscapeRemovedBeforeTheCut", "\x1b[2J0123456789abcdef", "[2J0123456789abc"},
+                      NameCase{"C1ControlsAndDeleteRemoved", "\xc2\x85x\x7f", "x"},
+                      NameCase{"SinhalaCutByCharacters", "නිමල් සිල්වා පෙරේරා", "නිමල් සිල්වා පෙර"},
+                      NameCase{"OnlyControlsLeaveNothing", "\n\r", ""}));
 
 class LobbyPlayerTest : public LobbyPeersTest {
 protected:
