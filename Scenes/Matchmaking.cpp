@@ -41,11 +41,11 @@ void BuildOfflineSearch(GameObject* canvas) {
     search->provinceDB = ProvinceDB();
     search->avatarLibrary = AvatarLibrary();
     search->nameLibrary = StagedNames();
-    search->soundOnSprite = Art("icon_sound_on");
-    search->soundOffSprite = Art("icon_sound_off");
+    search->soundOnSprite = Art("icons/icon_sound_on");
+    search->soundOffSprite = Art("icons/icon_sound_off");
 
-    search->backBtn = IconButton("BackButton", screen, {{0, 1}, {100, -100}, {120, 120}}, "ui/button_secondary", "icon_back");
-    Button* mute = IconButton("MuteButton", screen, {{1, 1}, {-100, -100}, {120, 120}}, "ui/button_secondary", "icon_sound_on");
+    search->backBtn = IconButton("BackButton", screen, {{0, 1}, {100, -100}, {120, 120}}, "ui/button_secondary", "icons/icon_back");
+    Button* mute = IconButton("MuteButton", screen, {{1, 1}, {-100, -100}, {120, 120}}, "ui/button_secondary", "icons/icon_sound_on");
     search->muteBtn = mute;
     search->soundIcon = mute->gameObject()->Find("Icon")->GetComponent<Image>();
 

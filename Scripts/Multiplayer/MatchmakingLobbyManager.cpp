@@ -53,6 +53,7 @@ int MatchmakingLobbyManager::ProvinceIndexOf(const std::string& name) const {
 void MatchmakingLobbyManager::SetupLocalSlotVisuals() {
     if (!localPlayerSlot || !provinceDB || provinceDB->allProvinces.empty()) return;
     const int index = std::max(0, provinceDB->FindProvinceIndex(PlayerPrefs::GetString("UserProvince")));
+    if (avatarLibrary.empty()) Log::Warning("The avatar library is empty; the slots show no picture.");
     const Sprite* avatar = avatarLibrary.empty() ? nullptr : avatarLibrary[0];
     localPlayerSlot->Setup(avatar, "You", provinceDB->allProvinces[static_cast<size_t>(index)].provinceBadge);
 }

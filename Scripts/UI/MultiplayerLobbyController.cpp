@@ -69,6 +69,7 @@ void MultiplayerLobbyController::SetupLocalPlayer() {
     }
     const int found = provinceDB->FindProvinceIndex(stored);
     const ProvinceData& province = provinceDB->allProvinces[found >= 0 ? static_cast<size_t>(found) : 0];
+    if (avatarLibrary.empty()) Log::Warning("The avatar library is empty; the slots show no picture.");
     if (PlayerLobbySlot* slot = localPlayerSlot.Get())
         slot->Setup(avatarLibrary.empty() ? nullptr : avatarLibrary.front(), "You", province.provinceBadge);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,16 @@ protected:
     }
     void TearDown() override { AppConfig::SetCurrent(savedConfig_); }
 
-    /// Loads the screen with `province` stored, aimed at the stand-in table and menu.
-    void Open(const std::string& province = "Southern") {
+    /// Loads the screen with `province` stored, aimed at the stand-in table and menu; `edit`
+    /// changes the scene data before the screen starts.
+    void Open(const std::string& province = "Southern", const std::function<void()>& edit = {}) {
         PlayerPrefs::SetString("UserProvince", province);
         w.Load("Matchmaking");
         search = w.Get<MultiplayerLobbyController>(kScreen);
         ASSERT_NE(search, nullptr);
         search->gameSceneName = kTable;
         search->backSceneName = kMenu;
+        if (edit) edit();
         w.Step();
     }
 
@@ -213,11 +216,30 @@ TEST_F(MatchmakingSearchTest, BackBeforeTheSearchLeavesAndAFindTapAfterItStartsN
     EXPECT_EQ(menuLoads, 2);
 }
 
+TEST_F(MatchmakingSearchTest, EmptyLibrariesAreSkippedWithALogLineAndTheTableStillOpens) {
+    const ProvinceLibrary none;
+    Open("Southern", [&] {
+        search->provinceDB = &none;
+        search->avatarLibrary.clear();
+        search->nameLibrary.clear();
+    });
+    EXPECT_TRUE(w.log.Contains("The province list is empty"));
+    ASSERT_TRUE(w.Click(kFind));
+    ASSERT_TRUE(w.RunUntil([] { return SceneManager::ActiveSceneName() == kTable; }, 10.0));
+    EXPECT_TRUE(w.log.Contains("The avatar library is empty"));
+    EXPECT_TRUE(w.log.Contains("The name library is empty"));
+    EXPECT_EQ(tableLoads, 1);
+}
+
 TEST_F(MatchmakingSearchTest, TheSoundSwitchShowsTheMusicState) {
     Open();
     AudioManager* audio = AudioManager::Instance.Get();
     ASSERT_NE(audio, nullptr);
     Image* icon = search->soundIcon.Get();
+    ASSERT_NE(search->soundOnSprite, nullptr);
+    ASSERT_NE(search->soundOffSprite, nullptr);
+    EXPECT_NE(search->soundOnSprite, search->soundOffSprite);
+    EXPECT_NE(w.Get<Image>(std::string(kScreen) + "/BackButton/Icon")->sprite, nullptr);
     EXPECT_EQ(icon->sprite, audio->isMusicMuted ? search->soundOffSprite : search->soundOnSprite);
     const bool before = audio->isMusicMuted;
     ASSERT_TRUE(w.Click(std::string(kScreen) + "/MuteButton"));
