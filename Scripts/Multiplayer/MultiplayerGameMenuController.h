@@ -56,10 +56,6 @@ public:
     void ShowPanel(GameObject* panelContainer, GameObject* boardToAnimate);
     void CloseAllPanels();
     void PerformNetworkExit();
-
-private:
-    void Bind(const Ref<Button>& button, void (MultiplayerGameMenuController::*handler)());
-    void RequestConfirmation(ConfirmAction action);
 };
 
 }  // namespace zuv

@@ -8,15 +8,14 @@
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
+#include "Scripts/UI/ButtonBinding.h"
+#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
-void MultiplayerLastRoundPopup::Awake() {
-    if (Button* b = closeButton.Get())
-        b->onClick.AddListener([self = Ref<MultiplayerLastRoundPopup>(this)] {
-            if (MultiplayerLastRoundPopup* popup = self.Get()) popup->gameObject()->SetActive(false);
-        });
-}
+void MultiplayerLastRoundPopup::Awake() { BindClick(closeButton, this, &MultiplayerLastRoundPopup::Close); }
+
+void MultiplayerLastRoundPopup::Close() { gameObject()->SetActive(false); }
 
 void MultiplayerLastRoundPopup::OnEnable() { UpdateUI(); }
 
@@ -28,9 +27,8 @@ void MultiplayerLastRoundPopup::UpdateUI() {
     const MultiplayerGameManager* game = MultiplayerGameManager::Instance.Get();
     const MultiplayerUIManager* display = MultiplayerUIManager::Instance.Get();
     if (Image* trump = trumpImage.Get(); trump && game && game->IsSpawned() && display) {
-        const int suit = static_cast<int>(game->CurrentTrumpSuit.Get());
-        if (suit >= 0 && suit < static_cast<int>(display->suitIcons.size()))
-            trump->sprite = display->suitIcons[static_cast<size_t>(suit)];
+        if (const auto icon = table_hud::SuitIcon(display->suitIcons, static_cast<int>(game->CurrentTrumpSuit.Get())))
+            trump->sprite = *icon;
     }
     const TrickHistoryData* history = game ? &game->LastTrickHistory : nullptr;
     if (!history || !history->playedCardIndices || history->playedCardIndices->empty()) {

@@ -21,6 +21,9 @@ public:
     void OnEnable() override;
     void UpdateUI();
     static int GetVisualIndex(int targetServerIndex, int myServerIndex);
+
+private:
+    void Close();
 };
 
 }  // namespace zuv

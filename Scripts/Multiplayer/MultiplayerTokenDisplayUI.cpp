@@ -6,6 +6,7 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
+#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -24,12 +25,7 @@ void MultiplayerTokenDisplayUI::RefreshDisplay(int t1Count, int t2Count) {
 
 void MultiplayerTokenDisplayUI::RenderTokens(GameObject* container, std::vector<Ref<GameObject>>& trackedList, int count,
                                              const Template& templateToUse) {
-    while (static_cast<int>(trackedList.size()) < count) {
-        if (!templateToUse) break;
-        trackedList.emplace_back(Instantiate(templateToUse, container));
-    }
-    for (size_t j = 0; j < trackedList.size(); ++j)
-        if (GameObject* icon = trackedList[j].Get()) icon->SetActive(static_cast<int>(j) < count);
+    table_hud::PoolIcons(container, trackedList, count, templateToUse);
 }
 
 }  // namespace zuv

@@ -12,6 +12,7 @@
 #include "Scripts/Multiplayer/MultiplayerGameResultPanel.h"
 #include "Scripts/Multiplayer/MultiplayerTokenDisplayUI.h"
 #include "Scripts/UI/RoundResultPopup.h"
+#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -48,18 +49,7 @@ void MultiplayerUIManager::UpdatePlayerNames() {
 }
 
 void MultiplayerUIManager::HighlightCurrentPlayer(int serverPlayerIndex) {
-    const int v = GetVisualIndex(serverPlayerIndex, LocalSeat());
-    for (size_t i = 0; i < playerNames.size(); ++i) {
-        Text* label = playerNames[i].Get();
-        if (!label) continue;
-        if (static_cast<int>(i) == v) {
-            label->color = activeTurnColor;
-            DOScale(label->transform(), 1.2f, 0.3f).SetEase(Ease::OutBack);
-        } else {
-            label->color = inactiveTurnColor;
-            DOScale(label->transform(), 1.0f, 0.3f);
-        }
-    }
+    table_hud::HighlightTurn(playerNames, GetVisualIndex(serverPlayerIndex, LocalSeat()), activeTurnColor, inactiveTurnColor);
 }
 
 void MultiplayerUIManager::UpdateScores(int t1Score, int t2Score) {
@@ -76,10 +66,10 @@ void MultiplayerUIManager::UpdateTokens(int t1Tokens, int t2Tokens) {
 }
 
 void MultiplayerUIManager::UpdateTrumpUI(int trumpSuit) {
-    if (trumpSuit < 0 || trumpSuit >= static_cast<int>(suitIcons.size())) return;
-    const Sprite* icon = suitIcons[static_cast<size_t>(trumpSuit)];
-    if (Image* i = topTrumpIcon.Get()) i->sprite = icon;
-    if (Image* i = bottomTrumpIcon.Get()) i->sprite = icon;
+    const auto icon = table_hud::SuitIcon(suitIcons, trumpSuit);
+    if (!icon) return;
+    if (Image* i = topTrumpIcon.Get()) i->sprite = *icon;
+    if (Image* i = bottomTrumpIcon.Get()) i->sprite = *icon;
 }
 
 void MultiplayerUIManager::SetLastRoundButtonInteractable(bool interactable) {

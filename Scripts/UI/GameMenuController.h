@@ -53,10 +53,6 @@ public:
     /// Shows a panel; a board given pops in from scale 0.
     void ShowPanel(GameObject* panelContainer, GameObject* boardToAnimate);
     void CloseAllPanels();
-
-private:
-    void RefreshSoundIcon();
-    void RequestConfirmation(ConfirmAction action, const char* questionKey);
 };
 
 }  // namespace zuv

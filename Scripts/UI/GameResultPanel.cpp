@@ -1,12 +1,11 @@
 #include "Scripts/UI/GameResultPanel.h"
 
 #include "Engine/Core/GameObject.h"
-#include "Engine/Core/Tween.h"
-#include "Engine/UI/Image.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
+#include "Scripts/UI/TableHud.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
 namespace zuv {
@@ -28,19 +27,10 @@ void GameResultPanel::Awake() {
 }
 
 void GameResultPanel::ShowResult(bool isWin, bool /*isDraw*/) {
-    gameObject()->SetActive(true);
     gameObject()->SetAsLastSibling();
-    Transform& t = transform();
-    t.localScale = Vec3{0, 0, 0};
-    DOScale(t, 1.0f, 0.5f).SetEase(Ease::OutBack);
     SetKeyIfAssigned(playAgainBtnText, "game_play_again");
     SetKeyIfAssigned(homeBtnText, "game_home");
-    SetKeyIfAssigned(titleText, isWin ? "game_won" : "game_lost");
-    SetKeyIfAssigned(subtitleText, isWin ? "game_won_msg" : "game_lost_msg");
-    const Sprite* picture = isWin ? winSprite : loseSprite;
-    if (Image* image = resultImage.Get(); image && picture) image->sprite = picture;
-    if (isWin)
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayTrickWinSound();
+    table_hud::ShowMatchResult(*this, titleText.Get(), subtitleText.Get(), resultImage.Get(), winSprite, loseSprite, isWin);
 }
 
 void GameResultPanel::OnPlayAgainClicked() {

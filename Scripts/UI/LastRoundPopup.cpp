@@ -5,17 +5,16 @@
 #include "Engine/UI/Image.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
+#include "Scripts/UI/TableHud.h"
 #include "Scripts/UI/UIManager.h"
 
 namespace zuv {
 
-void LastRoundPopup::Awake() {
-    if (Button* b = closeButton.Get())
-        b->onClick.AddListener([self = Ref<LastRoundPopup>(this)] {
-            if (LastRoundPopup* popup = self.Get()) popup->gameObject()->SetActive(false);
-        });
-}
+void LastRoundPopup::Awake() { BindClick(closeButton, this, &LastRoundPopup::Close); }
+
+void LastRoundPopup::Close() { gameObject()->SetActive(false); }
 
 void LastRoundPopup::OnEnable() { UpdateUI(); }
 
@@ -23,8 +22,8 @@ void LastRoundPopup::UpdateUI() {
     const DeckManager* deck = DeckManager::Instance.Get();
     const UIManager* display = UIManager::Instance.Get();
     if (Image* trump = trumpImage.Get(); trump && deck && display) {
-        const int suit = static_cast<int>(deck->currentTrumpSuit);
-        if (suit >= 0 && static_cast<size_t>(suit) < display->suitIcons.size()) trump->sprite = display->suitIcons[suit];
+        if (const auto icon = table_hud::SuitIcon(display->suitIcons, static_cast<int>(deck->currentTrumpSuit)))
+            trump->sprite = *icon;
     }
 
     const GameManager* table = GameManager::Instance.Get();

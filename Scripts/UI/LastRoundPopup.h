@@ -23,6 +23,9 @@ public:
     void OnEnable() override;
 
     void UpdateUI();
+
+private:
+    void Close();
 };
 
 }  // namespace zuv

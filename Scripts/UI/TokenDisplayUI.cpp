@@ -5,6 +5,7 @@
 
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/ScoreManager.h"
+#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -23,10 +24,7 @@ void TokenDisplayUI::UpdateTokenDisplay() {
 
 void TokenDisplayUI::RenderTokens(GameObject* container, std::vector<Ref<GameObject>>& trackedList, int count,
                                   const Template& templateToUse) {
-    while (static_cast<int>(trackedList.size()) < count && templateToUse)
-        trackedList.emplace_back(Instantiate(templateToUse, container));
-    for (size_t i = 0; i < trackedList.size(); ++i)
-        if (GameObject* icon = trackedList[i].Get()) icon->SetActive(static_cast<int>(i) < count);
+    table_hud::PoolIcons(container, trackedList, count, templateToUse);
 }
 
 }  // namespace zuv

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Engine/Core/Random.h"
-#include "Engine/Core/Tween.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/UI/GameResultPanel.h"
 #include "Scripts/UI/RoundResultPopup.h"
+#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -48,17 +48,7 @@ void UIManager::SetupPlayerNames() {
 }
 
 void UIManager::HighlightCurrentPlayer(int playerIndex) {
-    for (int seat = 0; seat < static_cast<int>(playerNames.size()); ++seat) {
-        Text* label = playerNames[seat].Get();
-        if (!label) continue;
-        if (seat == playerIndex) {
-            label->color = activeTurnColor;
-            DOScale(label->transform(), 1.2f, 0.3f).SetEase(Ease::OutBack);
-        } else {
-            label->color = inactiveTurnColor;
-            DOScale(label->transform(), 1.0f, 0.3f);
-        }
-    }
+    table_hud::HighlightTurn(playerNames, playerIndex, activeTurnColor, inactiveTurnColor);
 }
 
 void UIManager::UpdateScoreUI(int ourScore, int theirScore) {
@@ -67,11 +57,11 @@ void UIManager::UpdateScoreUI(int ourScore, int theirScore) {
 }
 
 void UIManager::UpdateTrumpUI(Suit trumpSuit) {
-    const auto index = static_cast<size_t>(static_cast<int>(trumpSuit));
-    if (static_cast<int>(trumpSuit) < 0 || index >= suitIcons.size()) return;
-    for (const Ref<Image>& icon : {topTrumpIcon, bottomTrumpIcon})
-        if (Image* image = icon.Get()) {
-            image->sprite = suitIcons[index];
+    const auto icon = table_hud::SuitIcon(suitIcons, static_cast<int>(trumpSuit));
+    if (!icon) return;
+    for (const Ref<Image>& trump : {topTrumpIcon, bottomTrumpIcon})
+        if (Image* image = trump.Get()) {
+            image->sprite = *icon;
             image->SetEnabled(true);
         }
 }

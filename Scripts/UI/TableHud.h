@@ -1,0 +1,39 @@
+#pragma once
+// What the bot table's display and the match display do alike: the turn highlight of the
+// name labels, the suit icon of a suit value, a row of token icons that only grows, and the
+// pop-in of the match result.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "Engine/Core/GameObject.h"
+#include "Engine/Core/Math.h"
+
+namespace zuv {
+
+class Behaviour;
+class Image;
+class LocalizedText;
+class Sprite;
+class Text;
+
+namespace table_hud {
+
+/// Label `index` takes `active` and grows to 1.2 (OutBack); every other label takes `inactive`
+/// and goes back to 1, both over 0.3 s. Missing labels are skipped.
+void HighlightTurn(std::span<const Ref<Text>> labels, int index, Color active, Color inactive);
+
+/// The icon of suit value `suit`, when it is an index into `icons`.
+std::optional<const Sprite*> SuitIcon(const std::vector<const Sprite*>& icons, int suit);
+
+/// Grows `trackedList` with copies of the template under `container` until it holds `count`
+/// icons (none without a template), then shows exactly its first `count` icons.
+void PoolIcons(GameObject* container, std::vector<Ref<GameObject>>& trackedList, int count, const Template& templateToUse);
+
+/// Shows `panel` growing from 0 to 1 over 0.5 s (OutBack) with the won or lost title, subtitle
+/// and picture (each when assigned); a win plays the trick-win sound.
+void ShowMatchResult(Behaviour& panel, LocalizedText* title, LocalizedText* subtitle, Image* image, const Sprite* winSprite,
+                     const Sprite* loseSprite, bool isWin);
+
+}  // namespace table_hud
+}  // namespace zuv
