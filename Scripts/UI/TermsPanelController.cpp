@@ -46,6 +46,8 @@ void TermsPanelController::OnEnable() {
             bob_ = DOAnchorPosY(*arrow, arrowRestY_ - 10, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
         }
     }
+    // A glide left running when the panel closed must not carry the reopened text away.
+    currentScrollTween.Kill(false);
     if (contentRect) SetContentY(0);
     StartCoroutine(MeasureSoon());
 }

@@ -196,6 +196,19 @@ TEST_F(TermsPanelTest, ReopeningScrollsToTheTopAndLocksAgain) {
     EXPECT_TRUE(ArrowShown());
     EXPECT_FLOAT_EQ(terms->scrollArrow->transform().localScale.x, 1.0f);
     EXPECT_NEAR(terms->scrollArrowT->anchoredPosition.y, kArrowRest - 10, 0.01);
+
+    // Closed in the middle of a glide towards the end: the reopened text stays at the top.
+    terms->OnBeginDrag(Vec2{0, 0});
+    terms->OnDrag(Vec2{0, 40});
+    terms->OnEndDrag(Vec2{0, 40});
+    w.Step();
+    ASSERT_GT(Y(), 40);
+    terms->ClosePanel();
+    w.Step();
+    terms->OpenPanel();
+    w.RunFor(0.6);
+    EXPECT_FLOAT_EQ(Y(), 0);
+    EXPECT_FALSE(Unlocked());
 }
 
 TEST_F(TermsPanelTest, WithoutAViewportTheFirstGlideReturnsToTheTopAndUnlocks) {
