@@ -100,12 +100,14 @@ void ProvinceSelector::UpdateSaveButtonText() {
 }
 
 void ProvinceSelector::SaveSelection() {
-    // One save per visit: a press during the punch neither stores nor loads again.
-    if (savePunch_.IsActive()) return;
+    // One way out per visit: once saving or back has asked for the next screen, a press
+    // during the punch or the load that follows neither stores nor loads again.
+    if (leaving_) return;
     if (currentIndex < 0 || currentIndex >= Count()) {
         Log::Warning("Province screen: no province to save; the list is empty.");
         return;
     }
+    leaving_ = true;
     PlayerPrefs::SetString(PREF_USER_PROVINCE, provinceDB->allProvinces[currentIndex].provinceName);
     PlayerPrefs::Save();
     PlaySelect();
@@ -120,13 +122,15 @@ void ProvinceSelector::SaveSelection() {
         }
     };
     if (Button* button = saveBtn.Get()) {
-        savePunch_ = DOPunchScale(button->transform(), Vec3{0.1f, 0.1f, 0.1f}, 0.2f, 10, 1).OnComplete(leave);
+        DOPunchScale(button->transform(), Vec3{0.1f, 0.1f, 0.1f}, 0.2f, 10, 1).OnComplete(leave);
     } else {
         leave();
     }
 }
 
 void ProvinceSelector::OnBackClicked() {
+    if (leaving_) return;
+    leaving_ = true;
     PlaySelect();
     isEditMode = false;
     LoadTableExit(mainMenuScene);

@@ -62,7 +62,7 @@ private:
     int Count() const;
     void Move(int step);
     void RefreshSoundIcon();
-    Tween savePunch_;
+    bool leaving_ = false;
 };
 
 }  // namespace zuv

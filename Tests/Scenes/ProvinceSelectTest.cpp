@@ -135,14 +135,19 @@ TEST_F(ProvinceSelectTest, SaveStoresTheFocusedProvinceAndGoesWhereTheModeSays) 
         EXPECT_EQ(ProvinceSelector::isEditMode, c.editMode);      // cleared when the punch ends
         (void)s;
 
-        // A second press during the punch neither stores nor loads again.
+        // A second press or the back key during the punch or the load that follows neither
+        // stores nor loads again.
         w.Click(kRight);
         w.Click(kSave);
+        w.PressKey(KeyCode::Escape);
         EXPECT_EQ(PlayerPrefs::GetString("UserProvince"), "Southern");
+        EXPECT_EQ(ProvinceSelector::isEditMode, c.editMode);
+        w.RunFor(0.5);
+        w.PressKey(KeyCode::Escape);
         EXPECT_TRUE(RunUntilScene(c.next));
         EXPECT_FALSE(ProvinceSelector::isEditMode);
         w.RunFor(3.0);
-        EXPECT_EQ(builds[c.next], 1);
+        EXPECT_EQ(builds["MainMenu"] + builds["Matchmaking"], 1);
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.next);
     }
 }
