@@ -13,6 +13,7 @@
 #include "Scenes/Prefabs/Services.h"
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 #include "Scripts/UI/LobbySlot.h"
+#include "Session/Transport/TcpClientTransport.h"
 #include "Tests/Scenes/LobbyPeers.h"
 
 namespace zuv {
@@ -192,6 +193,23 @@ TEST_F(RandomMatchmakingTest, BackLeavesAtOnceWithoutTheOverlayAndTheBackKeyDoes
     EXPECT_FALSE(OverlayBlocking());
     Frames(2);
     EXPECT_EQ(Runner(), nullptr) << "the runner was shut down";
+}
+
+TEST_F(RandomMatchmakingTest, NoSessionServerEndsTheSearchWithFindPlayersShownAgain) {
+    // Nothing listens on port 1 of this machine: the connection is refused at once.
+    SessionRunner::SetTransportFactory([] { return std::make_unique<session::TcpClientTransport>("127.0.0.1:1"); });
+    Open();
+    FindPlayers();
+    ASSERT_GE(TimeUntilStatus("Connection Failed."), 0);
+    RunFor(1.0);
+    EXPECT_EQ(Status(), "Connection Failed.");
+    EXPECT_TRUE(w.Active(std::string(kScreen) + "FindPlayersButton"));
+    EXPECT_FALSE(Manager()->_isSearching);
+    EXPECT_TRUE(Slot(1)->isRolling) << "the slots keep rolling";
+    // A second try starts over with a new runner.
+    SessionRunner::SetTransportFactory([this] { return server.Connect(); });
+    FindPlayers();
+    EXPECT_GE(TimeUntilStatus("Searching (1/4)..."), 0);
 }
 
 TEST_F(RandomMatchmakingTest, TheMatchmakingSceneCarriesThisScreenUnlessTheConfigSaysOffline) {
