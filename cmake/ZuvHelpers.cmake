@@ -30,7 +30,7 @@ function(zuv_test name dir)
   target_compile_definitions(${name} PRIVATE ZUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              ZUV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # The test main sets the headless drivers and folders (see Tests/Support/TestMain.cpp).
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # zuv_add_subdirectories(): adds every subfolder of the current folder that has a

@@ -3,4 +3,9 @@ add_compile_options(-Wall -Wextra)
 if(ZUV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12's flow analysis misreads the sanitizers' instrumentation inside the standard
+  # library (std::function, <regex>) as uninitialised reads; the plain build keeps the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
