@@ -1,7 +1,8 @@
 // Drawing cost on the software renderer (the headless and fallback path) at the default
 // 450 x 800 window: a table of 40 card sprites over a board with 30 text labels drawn every
 // frame, the same screen left static (frames skipped), a 1/8 backdrop capture, and text
-// rendering with and without the cache. Median and p99 in microseconds.
+// rendering with and without the cache, and one frame of a suit reveal's animation at 512 x 512
+// (vector rendering and the change to straight alpha). Median and p99 in microseconds.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/Graphics.h"
+#include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/Gfx/Resources.h"
 #include "Engine/Gfx/SpriteRenderer.h"
 
@@ -104,5 +106,10 @@ int main() {
             [&](int i) { g.RenderText("Score " + std::to_string(100000 + i), style); });
     Measure("text render, cached", 200, [&](int) { g.RenderText("Score 100000", style); });
     g.RemoveLayer(&labels);
+    if (auto json = res.LoadText("Lottie/reveal_hearts"))
+        if (auto reveal = LottieAnimation::FromJson(*json, "reveal_hearts", 512, 512)) {
+            const size_t frames = reveal->totalFrames();
+            Measure("reveal animation frame at 512 x 512", 200, [&](int i) { reveal->RenderFrame(static_cast<size_t>(i) % frames); });
+        }
     return 0;
 }
