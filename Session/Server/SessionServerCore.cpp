@@ -69,6 +69,7 @@ void SessionServerCore::Disconnect(ConnectionId id, double)
         return;
     LeaveSession(it->second, "connection closed");
     lobby.erase(id);
+    owedLists.erase(id);
     connections.erase(it);
 }
 
@@ -86,6 +87,7 @@ void SessionServerCore::Kill(ConnectionId id, CloseCode code, std::string_view w
     Log(LogLevel::Warning, "connection " + std::to_string(id) + " closed: " + std::string(why));
     LeaveSession(it->second, why);
     lobby.erase(id);
+    owedLists.erase(id);
     connections.erase(it);
     SendTo(id, ErrorNotice{static_cast<std::uint8_t>(code), std::string(why.substr(0, MAX_ERROR_TEXT_BYTES))});
     output.Close(id);
@@ -120,7 +122,7 @@ void SessionServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> f
     Handle(c, *m, now);
 }
 
-void SessionServerCore::Handle(Connection& c, Message& m, double)
+void SessionServerCore::Handle(Connection& c, Message& m, double now)
 {
     if (auto* hello = std::get_if<Hello>(&m)) {
         if (c.greeted || hello->version != PROTOCOL_VERSION) {
@@ -138,7 +140,7 @@ void SessionServerCore::Handle(Connection& c, Message& m, double)
         lobby.insert(c.id);
         SendList(c.id);
     } else if (auto* start = std::get_if<StartSession>(&m)) {
-        HandleStart(c, *start);
+        HandleStart(c, *start, now);
     } else if (std::holds_alternative<Leave>(m)) {
         LeaveSession(c, "left");
     } else if (auto* packet = std::get_if<Packet>(&m)) {
@@ -167,21 +169,30 @@ void SessionServerCore::Handle(Connection& c, Message& m, double)
     }
 }
 
-void SessionServerCore::HandleStart(Connection& c, const StartSession& m)
+// A refused start leaves a lobby member in the lobby, and a fresh list follows once it has had
+// time to take the refusal in, so a retry acts on what is there now.
+void SessionServerCore::RefuseStart(Connection& c, StartStatus status, double now)
+{
+    SendTo(c.id, Refused(status));
+    if (c.inLobby)
+        owedLists[c.id] = now + limits.listIntervalSeconds;
+}
+
+void SessionServerCore::HandleStart(Connection& c, const StartSession& m, double now)
 {
     if (c.session) {
-        SendTo(c.id, Refused(StartStatus::InvalidRequest));
+        RefuseStart(c, StartStatus::InvalidRequest, now);
         return;
     }
     bool validName = !m.name.empty() && m.name.size() <= MAX_SESSION_NAME_BYTES;
     auto it = validName ? sessions.find(m.name) : sessions.end();
     if (it == sessions.end()) {
         if (!validName || !m.allowCreate) {
-            SendTo(c.id, Refused(StartStatus::NotFound));
+            RefuseStart(c, StartStatus::NotFound, now);
             return;
         }
         if (m.maxPlayers < 1 || m.maxPlayers > MAX_PLAYERS_PER_SESSION || sessions.size() >= limits.maxSessions) {
-            SendTo(c.id, Refused(StartStatus::InvalidRequest));
+            RefuseStart(c, StartStatus::InvalidRequest, now);
             return;
         }
         it = sessions.emplace(m.name, Session{}).first;
@@ -193,11 +204,11 @@ void SessionServerCore::HandleStart(Connection& c, const StartSession& m)
     }
     Session& s = it->second;
     if (!s.open) {
-        SendTo(c.id, Refused(StartStatus::Closed));
+        RefuseStart(c, StartStatus::Closed, now);
         return;
     }
     if (s.players.size() >= s.maxPlayers || s.nextPlayerId > MAX_PLAYER_ID) {
-        SendTo(c.id, Refused(StartStatus::Full));
+        RefuseStart(c, StartStatus::Full, now);
         return;
     }
     PlayerId player = s.nextPlayerId++;
@@ -211,6 +222,7 @@ void SessionServerCore::HandleStart(Connection& c, const StartSession& m)
     if (c.inLobby) {
         c.inLobby = false;
         lobby.erase(c.id);
+        owedLists.erase(c.id);
     }
     listDirty = listDirty || s.visible;
     Log(LogLevel::Info, Tag(s) + ": player " + std::to_string(player) + " joined (" + std::to_string(s.players.size()) +
@@ -254,8 +266,10 @@ void SessionServerCore::HandlePacket(Session& s, PlayerId sender, Packet& p)
             refuse("spawn over the limit of " + std::to_string(limits.maxSpawnsPerPlayer));
             continue;
         }
-        if (sp.inputAuthority != NO_PLAYER && !s.players.count(sp.inputAuthority)) {
-            refuse("spawn with an unknown input authority");
+        // A peer spawns objects for itself or for no player, never in another player's name.
+        if (sp.inputAuthority != NO_PLAYER && sp.inputAuthority != sender) {
+            refuse(s.players.count(sp.inputAuthority) ? "spawn with player " + std::to_string(sp.inputAuthority) + " as input authority"
+                                                      : std::string("spawn with an unknown input authority"));
             continue;
         }
         ++count;
@@ -494,6 +508,21 @@ std::vector<std::uint8_t> SessionServerCore::EncodeList() const
 
 void SessionServerCore::SendList(ConnectionId id) { output.Send(id, EncodeList()); }
 
+void SessionServerCore::SendOwedLists(double now)
+{
+    std::vector<std::uint8_t> frame;
+    for (auto it = owedLists.begin(); it != owedLists.end();) {
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        if (frame.empty())
+            frame = EncodeList();
+        output.Send(it->first, frame);
+        it = owedLists.erase(it);
+    }
+}
+
 void SessionServerCore::Tick(double now)
 {
     std::vector<std::pair<ConnectionId, bool>> stale;
@@ -510,7 +539,9 @@ void SessionServerCore::Tick(double now)
             output.Send(id, frame);
         listDirty = false;
         lastListTime = now;
+        std::erase_if(owedLists, [&](const auto& owed) { return owed.second <= now; });
     }
+    SendOwedLists(now);
     if (lobby.empty())
         listDirty = false;
 }

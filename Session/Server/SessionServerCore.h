@@ -114,7 +114,8 @@ private:
     };
 
     void Handle(Connection& c, Message& m, double now);
-    void HandleStart(Connection& c, const StartSession& m);
+    void HandleStart(Connection& c, const StartSession& m, double now);
+    void RefuseStart(Connection& c, StartStatus status, double now);
     void HandlePacket(Session& s, PlayerId sender, Packet& p);
     void HandleLoadScene(Connection& c, const LoadScene& m);
     void HandleLoadDone(Connection& c, LoadDone& m);
@@ -130,6 +131,7 @@ private:
     void Broadcast(const Session& s, const M& m, PlayerId except = NO_PLAYER);
     void SendList(ConnectionId id);
     std::vector<std::uint8_t> EncodeList() const;
+    void SendOwedLists(double now);
     void Log(LogLevel level, const std::string& line) const { if (log) log(level, line); }
     std::string Tag(const Session& s) const;
 
@@ -139,6 +141,8 @@ private:
     std::unordered_map<ConnectionId, Connection> connections;
     std::map<std::string, Session> sessions;
     std::set<ConnectionId> lobby;
+    // Lobby members whose start was refused, owed a fresh list at the time given.
+    std::map<ConnectionId, double> owedLists;
     bool listDirty = false;
     double lastListTime = -1e9;
     std::vector<std::uint8_t> scratch;

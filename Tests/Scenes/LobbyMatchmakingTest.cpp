@@ -99,6 +99,20 @@ TEST_F(RandomMatchmakingTest, AnEmptyListStartsANewSessionUnderSixHexDigits) {
     EXPECT_TRUE(Runner()->IsMasterClient());
 }
 
+TEST_F(RandomMatchmakingTest, AStartRefusedAsTheSessionFillsRetriesOnTheNextList) {
+    for (const char* n : {"A", "B", "C"}) Searcher("RACE01", n);
+    Open();
+    // Find Players joins the lobby at once; a fourth searcher fills the listed session before this peer's start.
+    Manager()->OnFindPlayersClicked();
+    Searcher("RACE01", "D");
+    EXPECT_GE(TimeUntilStatus("Retry Join..."), 0);
+    ASSERT_TRUE(Runner());
+    EXPECT_GE(TimeUntilStatus("Searching (1/4)..."), 0) << "the same runner, still in the lobby, acts on the next list";
+    ASSERT_TRUE(Runner()->IsRunning());
+    EXPECT_TRUE(std::regex_match(Runner()->SessionName(), std::regex("[0-9A-F]{6}"))) << Runner()->SessionName();
+    EXPECT_TRUE(Runner()->IsMasterClient());
+}
+
 TEST_F(RandomMatchmakingTest, FourPlayersCountDownOnTheMasterAndLoadTheMatchEverywhere) {
     PlayerPrefs::SetString("UserProvince", "southern");
     Open();

@@ -12,6 +12,40 @@ TEST_F(PeersTest, MasterLeavingMovesMasterAndAuthorityInOrder) { MasterLeavesSce
 TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { SceneLoadScenario(); }
 TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 TEST_F(PeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeaves) { LastWordsScenario(); }
+TEST_F(PeersTest, AStartRefusedInTheLobbyLeavesThePeerThereForItsNextStart) { RefusedStartFromTheLobbyScenario(); }
+
+TEST_F(PeersTest, APeerSpawnsOnlyForItselfOrForNoPlayer)
+{
+    Peer& a = AddPeer();
+    Start(a, {"room"});
+    Peer& b = AddPeer();
+    Start(b, {"room"});
+    ASSERT_TRUE(b.outcome && b.outcome->ok);
+    auto forged = b.host.MakeProbe();
+    EXPECT_FALSE(b.client.Spawn(*forged, "Probe", a.client.LocalPlayer()));
+    EXPECT_TRUE(ClientLogged("cannot spawn Probe: player 1 is not this peer's player"));
+    auto unowned = b.host.MakeProbe();
+    ASSERT_TRUE(b.client.Spawn(*unowned, "Probe", {}));
+    AwaitEverywhere(unowned->Id());
+    EXPECT_FALSE(Replica(a, unowned->Id())->InputAuthority().IsValid());
+    EXPECT_EQ(a.client.Objects().size(), 1u) << "the forged spawn never left its peer";
+}
+
+TEST_F(PeersTest, AStartRefusedOutsideTheLobbyEndsTheConnection)
+{
+    Peer& host = AddPeer();
+    Start(host, {"solo", 1});
+    ASSERT_TRUE(host.outcome && host.outcome->ok);
+    Peer& late = AddPeer();
+    Start(late, {"solo", 1, false});
+    ASSERT_TRUE(late.outcome);
+    EXPECT_EQ(late.outcome->reason, ShutdownReason::GameIsFull);
+    Frames(2);
+    EXPECT_EQ(server.Core().ConnectionCount(), 1u) << "only the host's connection is left";
+    Start(late, {"solo2", 1});
+    ASSERT_TRUE(late.outcome);
+    EXPECT_TRUE(late.outcome->ok) << "a new start connects again";
+}
 
 TEST_F(PeersTest, ALobbyMemberStaysConnectedWhileItWaits)
 {

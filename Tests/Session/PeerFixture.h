@@ -259,6 +259,7 @@ protected:
     void SceneLoadScenario();
     void JoinsScenario();
     void LastWordsScenario();
+    void RefusedStartFromTheLobbyScenario();
     // Waits until every peer ran the call AnyToAll(marker) from `from`: all earlier traffic of that peer has arrived.
     void Settle(Peer& from, ObjectId id, int marker);
     // Waits until every peer holds the object.

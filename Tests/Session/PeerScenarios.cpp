@@ -247,4 +247,44 @@ void PeersTest::JoinsScenario()
     EXPECT_EQ(late.outcome->reason, ShutdownReason::GameClosed);
 }
 
+void PeersTest::RefusedStartFromTheLobbyScenario()
+{
+    Peer& host = AddPeer();
+    Start(host, {"pair", 2});
+    ASSERT_TRUE(host.outcome && host.outcome->ok);
+    Peer& browser = AddPeer();
+    std::optional<StartOutcome> lobby;
+    browser.client.JoinSessionLobby([&](const StartOutcome& o) { lobby = o; });
+    ASSERT_TRUE(FramesUntil([&] { return lobby.has_value(); }));
+    ASSERT_TRUE(lobby->ok);
+    std::vector<SessionInfo> withRoom{{"pair", true, 1, 2}};
+    ASSERT_TRUE(FramesUntil([&] { return browser.client.SessionList() == withRoom; }));
+
+    // Another peer takes the last place before the browser's start reaches the server.
+    Peer& filler = AddPeer();
+    Start(filler, {"pair", 2, false});
+    ASSERT_TRUE(filler.outcome && filler.outcome->ok);
+    Start(browser, {"pair", 2, false});
+    ASSERT_TRUE(browser.outcome);
+    EXPECT_FALSE(browser.outcome->ok);
+    EXPECT_EQ(browser.outcome->reason, ShutdownReason::GameIsFull);
+    std::size_t listsAtRefusal = browser.recorder.lists.size();
+    std::vector<SessionInfo> full{{"pair", true, 2, 2}};
+    EXPECT_TRUE(FramesUntil([&] { return browser.recorder.lists.size() > listsAtRefusal && browser.client.SessionList() == full; }))
+        << "a list follows the refusal";
+    Peer& other = AddPeer();
+    Start(other, {"later", 2});
+    std::vector<SessionInfo> both{{"later", true, 1, 2}, {"pair", true, 2, 2}};
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == both; })) << "and later changes still reach the browser";
+    EXPECT_FALSE(browser.client.IsShutDown());
+    EXPECT_FALSE(browser.Saw("disconnected ConnectionLost") || browser.Saw("shutdown GameIsFull"));
+
+    Start(browser, {"second", 2, true});
+    ASSERT_TRUE(browser.outcome);
+    EXPECT_TRUE(browser.outcome->ok) << ToString(browser.outcome->reason);
+    EXPECT_TRUE(browser.client.IsRunning());
+    EXPECT_EQ(browser.client.SessionName(), "second");
+    EXPECT_TRUE(browser.Saw("joined 1"));
+}
+
 } // namespace zuv::session::test

@@ -86,6 +86,50 @@ TEST_F(ServerCoreTest, LobbyListsOnlyVisibleOpenSessionsAtMostTwiceASecond)
     EXPECT_EQ(Last<SessionList>(9)->sessions.at(0).playerCount, 2);
 }
 
+TEST_F(ServerCoreTest, ARefusedStartKeepsALobbyMemberInTheLobbyAndAFreshListFollows)
+{
+    Join(1, "pair", 2);
+    Join(2, "pair", 2);
+    Greet(9);
+    Send(9, JoinLobby{});
+    Greet(8);
+    now = 5.0;
+    core.Tick(now);
+    Clear();
+    Send(9, StartSession{"pair", 2, false, true});
+    EXPECT_EQ(Last<StartResult>(9)->status, StartStatus::Full);
+    Send(8, StartSession{"pair", 2, false, true});
+    EXPECT_EQ(Last<StartResult>(8)->status, StartStatus::Full);
+    EXPECT_FALSE(out.closed.count(9) || out.closed.count(8)) << "a refusal closes nothing";
+    now = 5.2;
+    core.Tick(now);
+    EXPECT_FALSE(Last<SessionList>(9)) << "not in the same breath as the refusal";
+    now = 5.5;
+    core.Tick(now);
+    auto list = Last<SessionList>(9);
+    ASSERT_TRUE(list) << "the refused lobby member gets the list as it is now";
+    EXPECT_EQ(list->sessions, (std::vector<SessionListEntry>{{"pair", 2, 2, true}}));
+    EXPECT_FALSE(Last<SessionList>(8)) << "a peer that never joined the lobby gets no list";
+    Clear();
+    now = 7.0;
+    core.Tick(now);
+    EXPECT_FALSE(Last<SessionList>(9)) << "one list per refusal";
+
+    // Still a lobby member: later changes reach it, and its next start succeeds and ends its lobby lists.
+    Join(3, "other");
+    now = 8.0;
+    core.Tick(now);
+    ASSERT_TRUE(Last<SessionList>(9));
+    EXPECT_EQ(Last<SessionList>(9)->sessions.size(), 2u);
+    Send(9, StartSession{"other", 4, false, true});
+    EXPECT_EQ(Last<StartResult>(9)->status, StartStatus::Ok);
+    Clear();
+    Join(4, "third");
+    now = 9.0;
+    core.Tick(now);
+    EXPECT_FALSE(Last<SessionList>(9));
+}
+
 TEST_F(ServerCoreTest, LeaverCausesMasterDespawnAuthorityThenLeftInThatOrder)
 {
     Join(1, "room");
@@ -115,7 +159,7 @@ TEST_F(ServerCoreTest, DeltasOnlyFromTheAuthorityAndWithinTheState)
     Join(1, "room");
     Join(2, "room");
     ObjectId id = SpawnedObjectId(1, 1);
-    Send(1, SpawnPacket(id, 2));
+    Send(1, SpawnPacket(id, 1));
     Clear();
     struct Case { ConnectionId from; std::uint16_t word; bool relayed; };
     for (Case c : {Case{1, 3, true}, Case{1, 4, false}, Case{2, 0, false}}) {
@@ -190,7 +234,6 @@ TEST_F(ServerCoreTest, SpawnsAreCheckedAndLimited)
         {"another player's id", SpawnedObjectId(2, 5), 1, false},
         {"counter zero", SpawnedObjectId(1, 0), 1, false},
         {"scene id", SceneObjectId(1, 1), 1, false},
-        {"unknown input authority", SpawnedObjectId(1, 2), 7, false},
     };
     for (const Case& c : cases) {
         Clear();
@@ -204,6 +247,36 @@ TEST_F(ServerCoreTest, SpawnsAreCheckedAndLimited)
     EXPECT_FALSE(Last<Relay>(1)) << "only the spawner despawns";
     Send(1, despawn);
     EXPECT_EQ(Last<Relay>(2)->body.despawns.size(), 1u);
+}
+
+TEST_F(ServerCoreTest, ASpawnNamesItsSenderOrNoPlayerAsInputAuthority)
+{
+    Join(1, "room");
+    Join(2, "room");
+    Join(3, "room");
+    struct Case { const char* what; PlayerId input; bool relayed; const char* refusal; };
+    const Case cases[] = {
+        {"the sender", 2, true, nullptr},
+        {"no player", NO_PLAYER, true, nullptr},
+        {"another player of the session", 1, false, "refused from player 2: spawn with player 1 as input authority"},
+        {"an unknown player", 7, false, "refused from player 2: spawn with an unknown input authority"},
+    };
+    std::uint32_t counter = 0;
+    for (const Case& c : cases) {
+        Clear();
+        logLines.clear();
+        ObjectId id = SpawnedObjectId(2, ++counter);
+        Send(2, SpawnPacket(id, c.input));
+        for (ConnectionId other : {1, 3}) {
+            auto relay = Last<Relay>(other);
+            EXPECT_EQ(relay.has_value(), c.relayed) << c.what << ", receiver " << other;
+            if (relay) {
+                EXPECT_EQ(relay->body.spawns.at(0).inputAuthority, c.input) << c.what;
+            }
+        }
+        EXPECT_EQ(c.refusal && Logged(c.refusal), c.refusal != nullptr) << c.what;
+    }
+    EXPECT_EQ(core.FindSession("room")->objects, 2u) << "only the two accepted spawns are kept";
 }
 
 ServerLimits TwoSpawns()

@@ -34,6 +34,8 @@ TEST_F(TcpPeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions)
 
 TEST_F(TcpPeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeaves) { LastWordsScenario(); }
 
+TEST_F(TcpPeersTest, AStartRefusedInTheLobbyLeavesThePeerThereForItsNextStart) { RefusedStartFromTheLobbyScenario(); }
+
 TEST_F(TcpPeersTest, ALostServerGivesDisconnectedThenShutdown)
 {
     Peer& p = AddPeer();

@@ -185,6 +185,7 @@ void SessionClient::StartGame(const StartArgs& args, Completion done)
         deferred.push_back([done] { done({false, ShutdownReason::InvalidArguments}); });
         return;
     }
+    startFromLobby = phase == Phase::InLobby && transport;
     EnsureConnected();
     phase = Phase::Starting;
     startArgs = args;
@@ -307,10 +308,15 @@ void SessionClient::HandleControl(Message& m)
         if (result->status != StartStatus::Ok) {
             ShutdownReason reason = ReasonFor(result->status);
             Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
-            // Inside the transport's own poll: close it now, release it once the poll returns.
-            transport->Close();
-            releaseTransport = true;
-            phase = Phase::Idle;
+            if (startFromLobby) {
+                // The server keeps this peer in its lobby: lists go on arriving and another start may follow.
+                phase = Phase::InLobby;
+            } else {
+                // Inside the transport's own poll: close it now, release it once the poll returns.
+                transport->Close();
+                releaseTransport = true;
+                phase = Phase::Idle;
+            }
             Complete(false, reason);
             return;
         }
@@ -642,6 +648,10 @@ bool SessionClient::Spawn(NetworkedObject& o, const std::string& prefab, PlayerR
     }
     if (spawnCounter >= 0xFFFF || prefab.size() > MAX_PREFAB_NAME_BYTES) {
         Log(LogLevel::Warning, "cannot spawn " + o.TypeName() + ": spawn limit or template name length reached");
+        return false;
+    }
+    if (inputAuthority.IsValid() && inputAuthority.id != localPlayer) {
+        Log(LogLevel::Warning, "cannot spawn " + o.TypeName() + ": player " + inputAuthority.ToString() + " is not this peer's player");
         return false;
     }
     Attach(o, SpawnedObjectId(localPlayer, ++spawnCounter), localPlayer, inputAuthority.id, prefab);

@@ -104,7 +104,8 @@ public:
     SessionClient(const SessionClient&) = delete;
     SessionClient& operator=(const SessionClient&) = delete;
 
-    // Awaited operations; the completion runs inside a later Update.
+    // Awaited operations; the completion runs inside a later Update. A start refused while in the
+    // lobby leaves this peer in the lobby; any other refused start ends the connection.
     void JoinSessionLobby(Completion done);
     void StartGame(const StartArgs& args, Completion done);
     // Sends what this peer queued in the tick so far, then leaves; the connection closes and
@@ -135,8 +136,8 @@ public:
     std::vector<NetworkedObject*> Objects() const;
     NetworkedObject* FindObject(ObjectId id) const;
 
-    // Spawns a locally made object as this peer's, with the given input authority; its Spawned
-    // step runs at once. `prefab` names the template other peers make replicas from.
+    // Spawns a locally made object as this peer's, with this peer's player or no player as input
+    // authority; its Spawned step runs at once. `prefab` names the template other peers make replicas from.
     bool Spawn(NetworkedObject& object, const std::string& prefab, PlayerRef inputAuthority);
     // Despawns an object this peer spawned.
     void Despawn(NetworkedObject& object);
@@ -198,6 +199,7 @@ private:
     Phase phase = Phase::Idle;
     Pending pending;
     std::optional<StartArgs> startArgs;
+    bool startFromLobby = false;
     std::optional<ShutdownReason> shutdownPending;
     bool disconnectPending = false;
     std::vector<SessionCallbacks*> targets;
