@@ -445,11 +445,17 @@ void MultiplayerGameManager::EndSessionForAll(const std::string& reason) {
     ForceAllShutdown(reason);
 }
 
-void MultiplayerGameManager::LoadMainMenuNow() {
+void MultiplayerGameManager::LoadMainMenuNow() const {
+    if (!_returnsToMainMenu) return;
     if (SceneLoader* loader = SceneLoader::Instance.Get())
         loader->LoadSceneImmediate("MainMenu");
     else
         SceneManager::LoadScene("MainMenu");
+}
+
+void MultiplayerGameManager::LeaveNextSceneToCaller() {
+    _returnsToMainMenu = false;
+    if (NetworkSessionWatcher* watcher = World::Current().FindObjectOfType<NetworkSessionWatcher>()) watcher->StopWatching();
 }
 
 void MultiplayerGameManager::ImmediateShutdownRoutine() {
@@ -502,6 +508,7 @@ void MultiplayerGameManager::ForceDisconnect(const std::string& reason) {
     _isShuttingDown = true;
     Log::Warning("Forcing Disconnect: " + reason);
     if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
+    if (!_returnsToMainMenu) return;
     if (SceneLoader* loader = SceneLoader::Instance.Get())
         loader->LoadScene("MainMenu");
     else

@@ -123,6 +123,9 @@ public:
     void OnKillSignalChanged();
     void ForceDisconnect(const std::string& reason);
     bool IsShuttingDown() const { return _isShuttingDown; }
+    /// From now on this peer's teardown leaves the next scene to its caller (logout starts over
+    /// instead of returning to the main menu), and the watcher no longer redirects.
+    void LeaveNextSceneToCaller();
 
     void OnPlayerLeft(session::SessionClient& client, PlayerRef player) override;
     void OnShutdown(session::SessionClient& client, ShutdownReason reason) override;
@@ -144,11 +147,12 @@ private:
     void ImmediateShutdownRoutine();
     void EndSessionForAll(const std::string& reason);
     SessionRunner* FindRunner() const;
-    static void LoadMainMenuNow();
+    void LoadMainMenuNow() const;
 
     bool _hasNotifiedReady = false;
     bool _wasIOriginalHost = false;
     bool _isShuttingDown = false;
+    bool _returnsToMainMenu = true;
     int _lastT1 = 0;
     int _lastT2 = 0;
     int _lastT1Tokens = -1;

@@ -71,4 +71,9 @@ void MultiplayerGameMenuController::PerformNetworkExit() {
     runner->Shutdown(ShutdownReason::Ok);
 }
 
+void MultiplayerGameMenuController::PerformNetworkExitElsewhere() {
+    if (MultiplayerGameManager* game = MultiplayerGameManager::Instance.Get()) game->LeaveNextSceneToCaller();
+    PerformNetworkExit();
+}
+
 }  // namespace zuv

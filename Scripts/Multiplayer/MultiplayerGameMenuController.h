@@ -56,6 +56,8 @@ public:
     void ShowPanel(GameObject* panelContainer, GameObject* boardToAnimate);
     void CloseAllPanels();
     void PerformNetworkExit();
+    /// Leaves the session as `PerformNetworkExit` does, with no return to the main menu on this peer.
+    void PerformNetworkExitElsewhere();
 };
 
 }  // namespace zuv

@@ -146,8 +146,8 @@ void SettingsPanelController::ShowLoading(bool show) {
 
 void SettingsPanelController::PerformLogout() {
     Log::Info("Logging out...");
-    // Inside a networked match, leave the session before the store goes.
-    if (auto* match = World::Current().FindObjectOfType<MultiplayerGameMenuController>()) match->PerformNetworkExit();
+    // Inside a networked match, leave the session before the store goes; start-up comes next, not the main menu.
+    if (auto* match = World::Current().FindObjectOfType<MultiplayerGameMenuController>()) match->PerformNetworkExitElsewhere();
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Save();
     LoadTableExit("Bootstrap");

@@ -3,14 +3,22 @@
 // the others are bare session clients with engine-free twins of the match and deck objects
 // (same state block and messages), so they can send what an honest client never would.
 #include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
 
 #include "Engine/Platform/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/Gfx/Sprite.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/Text.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
+#include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Tests/Scenes/LobbyPeers.h"
 
 namespace zuv {
@@ -99,38 +107,78 @@ protected:
     MatchPeersTest() {
         RegisterMultiplayerGameScene();
         SceneRegistry::Register("MatchTestLobby", [] { GameObject::Create("Lobby"); });
+        if (const SceneRegistry::Builder* b = SceneRegistry::Find("Bootstrap")) savedBootstrap = *b;
+        // Counted stand-ins: where a peer went, and whether it passed through the other.
+        SceneRegistry::Register("Bootstrap", [this] {
+            ++bootstrapLoads;
+            GameObject::Create("BootstrapStandIn");
+        });
+        SceneRegistry::Register("MainMenu", [this] {
+            ++mainMenuLoads;
+            GameObject::Create("MainMenuStandIn");
+        });
+    }
+    ~MatchPeersTest() override {
+        if (savedBootstrap) SceneRegistry::Register("Bootstrap", savedBootstrap);
     }
 
-    /// The client under test hosts "ROOM42"; three scripted peers join; peer 3 (the fourth
-    /// player) is the host's partner. Then the host loads the table for all.
-    void OpenTable(size_t others = 3) {
-        w.Load("MatchTestLobby");
+    /// Builds the twins of the match and deck objects when a scripted peer loads the table.
+    static void BuildTwins(LobbyPeer& p) {
+        p.peer->host.sceneBuilder = [](const std::string& scene) {
+            std::vector<std::unique_ptr<session::NetworkedObject>> objects;
+            if (scene == "MultiplayerGameScene") {
+                objects.push_back(std::make_unique<PeerMatch>());
+                objects.push_back(std::make_unique<PeerDeck>());
+            }
+            return objects;
+        };
+    }
+    /// The client under test joins "ROOM42" (or creates it when `create`) and spawns its lobby player.
+    void StartLocalRunner(bool create) {
         runner = Instantiate<SessionRunner>(LobbyRunnerTemplate());
         ASSERT_NE(runner, nullptr);
-        SessionOperation start = runner->StartGame({"ROOM42", 4, true, false});
+        SessionOperation start = runner->StartGame({"ROOM42", 4, create, false});
         ASSERT_TRUE(Until([&] { return start.Done(); }));
         ASSERT_TRUE(start.Outcome().ok);
         runner->Spawn(LobbyPlayerTemplate(), runner->LocalPlayer());
-        const char* names[] = {"Asha", "Bimal", "Chathu"};
-        for (size_t i = 0; i < others; ++i) {
-            LobbyPeer& p = Join("ROOM42", names[i]);
-            p.peer->host.sceneBuilder = [](const std::string& scene) {
-                std::vector<std::unique_ptr<session::NetworkedObject>> objects;
-                if (scene == "MultiplayerGameScene") {
-                    objects.push_back(std::make_unique<PeerMatch>());
-                    objects.push_back(std::make_unique<PeerDeck>());
-                }
-                return objects;
-            };
+        Frames(3);
+    }
+
+    /// With `localSeat` 0 the client under test hosts "ROOM42" and is the master; three
+    /// scripted peers join and the fourth player is the host's partner. With seat 1, 2 or 3 the
+    /// first scripted peer hosts (the master and the match's state authority, at seat 0) and the
+    /// client under test joins in the order and partner choice that seat it there. Then the
+    /// master loads the table for all. `names` are the scripted players' nicknames.
+    void OpenTable(size_t others = 3, int localSeat = 0, std::array<const char*, 3> names = {"Asha", "Bimal", "Chathu"}) {
+        w.Load("MatchTestLobby");
+        if (localSeat == 0) {
+            StartLocalRunner(true);
+            for (size_t i = 0; i < others; ++i) BuildTwins(Join("ROOM42", names[i]));
+            if (others == 3) scripted[2]->own->IsPartner = true;
+        } else {
+            ASSERT_EQ(others, 3u) << "a seat other than 0 needs a full table";
+            BuildTwins(Join("ROOM42", names[0], false, true));
+            if (localSeat == 3) BuildTwins(Join("ROOM42", names[1]));
+            StartLocalRunner(false);
+            for (size_t i = localSeat == 3 ? 2 : 1; i < 3; ++i) BuildTwins(Join("ROOM42", names[i]));
+            // Seat 2 is the host's partner; seats 1 and 3 go to the other two by ascending id.
+            if (localSeat == 2)
+                LocalPlayerObject(runner->LocalPlayer())->IsPartner = true;
+            else
+                scripted[2]->own->IsPartner = true;
         }
-        if (others == 3) scripted[2]->own->IsPartner = true;
         ASSERT_TRUE(Until([&] { return LocalView().size() == others + 1; }));
         Frames(3);
-        ASSERT_TRUE(runner->LoadScene("MultiplayerGameScene"));
+        session::SessionClient& master = localSeat == 0 ? runner->Client() : scripted[0]->client();
+        ASSERT_TRUE(master.LoadScene("MultiplayerGameScene"));
         ASSERT_TRUE(Until([&] {
             return Game() && Game()->IsSpawned() &&
                    std::all_of(scripted.begin(), scripted.end(), [&](auto& p) { return Match(*p) != nullptr; });
         }));
+        ASSERT_TRUE(Until([&] { return Game()->SeatMapping.size() == others + 1 || others < 3; }));
+        if (others == 3) {
+            ASSERT_EQ(Game()->GetLocalPlayerSeatIndex(), localSeat);
+        }
     }
     MultiplayerGameManager* Game() { return MultiplayerGameManager::Instance.Get(); }
     MultiplayerDeckManager* Deck() { return MultiplayerDeckManager::Instance.Get(); }
@@ -203,6 +251,9 @@ protected:
     }
 
     SessionRunner* runner = nullptr;
+    int bootstrapLoads = 0;
+    int mainMenuLoads = 0;
+    SceneRegistry::Builder savedBootstrap;
 };
 
 TEST_F(MatchPeersTest, SeatsAgreeAndTheMatchStartsOnceAfterFourDistinctReports) {
@@ -453,6 +504,146 @@ TEST_F(MatchPeersTest, AfterTheMatchEndALeavingPlayerEndsNothing) {
     EXPECT_FALSE(Game()->IsShuttingDown());
     EXPECT_TRUE(Match(*scripted[0])->shutdowns.empty());
 }
+
+/// How the client under test leaves a match: from its seat, and through the menu's Yes or the
+/// settings copy's logout.
+struct ExitCase {
+    const char* name;
+    int localSeat;
+    bool logout;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchExitTest : public MatchPeersTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(MatchExitTest, TheMasterEndsTheMatchForAllAnotherPeerLeavesAloneAndLogoutStartsOverWithAnEmptyStore) {
+    const ExitCase& c = GetParam();
+    PlayerPrefs::SetString("AccessToken", "tok-1234567");
+    PlayerPrefs::SetInt("TrumpSelectorIndex", 3);
+    PlayerPrefs::Save();
+    OpenTable(3, c.localSeat);
+    const bool master = c.localSeat == 0;
+    if (master) StartPlay();
+    ASSERT_EQ(runner->IsMasterClient(), master);
+
+    ASSERT_TRUE(Click("Canvas/TopBar/PauseButton"));
+    RunFor(0.5);
+    if (c.logout) {
+        ASSERT_TRUE(Click("Canvas/PauseMenuPanel/PauseBoard/SettingsButton"));
+        ASSERT_TRUE(Click("Canvas/SettingsPanel/Board/LogoutButton"));
+        RunFor(0.4);
+        ASSERT_TRUE(Click("Canvas/SettingsPanel/ConfirmationOverlay/ConfirmationBoard/YesButton"));
+    } else {
+        ASSERT_TRUE(Click(master ? "Canvas/PauseMenuPanel/PauseBoard/QuitButton" : "Canvas/PauseMenuPanel/PauseBoard/RestartButton"));
+        RunFor(0.5);
+        ASSERT_TRUE(Click("Canvas/ConfirmationPanel/ConfirmationBoard/YesButton"));
+    }
+    ASSERT_TRUE(Until([&] { return w.Find(c.logout ? "BootstrapStandIn" : "MainMenuStandIn") != nullptr; }));
+    RunFor(3.0);
+    EXPECT_EQ(bootstrapLoads, c.logout ? 1 : 0);
+    EXPECT_EQ(mainMenuLoads, c.logout ? 0 : 1) << "logout goes to start-up without passing the main menu";
+    EXPECT_EQ(w.log.Contains("[Network] Global Shutdown Triggered: Host closed the room."), master);
+
+    if (c.logout) {
+        EXPECT_TRUE(w.log.ContainsExact("Logging out..."));
+        for (const char* key : {"AccessToken", "TrumpSelectorIndex"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+        std::ifstream file(PlayerPrefs::FilePath());
+        const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored.find("TrumpSelectorIndex"), std::string::npos) << stored;
+        EXPECT_EQ(stored.find("tok-1234567"), std::string::npos) << stored;
+    } else {
+        EXPECT_EQ(PlayerPrefs::GetInt("TrumpSelectorIndex", -1), 0);
+        EXPECT_EQ(PlayerPrefs::GetString("AccessToken"), "tok-1234567");
+    }
+
+    // The master's exit reaches every peer by both channels; another peer's leaves only a gap.
+    for (auto& p : scripted) {
+        ASSERT_TRUE(Until([&] { return p->client().ActivePlayers().size() == 3; }));
+        if (master) {
+            ASSERT_TRUE(Until([&] { return !Match(*p)->shutdowns.empty(); }));
+            EXPECT_EQ(Match(*p)->shutdowns, std::vector<std::string>{"Host closed the room."});
+            EXPECT_TRUE(Until([&] { return Match(*p)->SessionKillSignal.Get(); }));
+        } else {
+            Frames(5);
+            EXPECT_TRUE(Match(*p)->shutdowns.empty());
+            EXPECT_FALSE(Match(*p)->SessionKillSignal.Get());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, MatchExitTest,
+                         ::testing::Values(ExitCase{"MasterQuits", 0, false}, ExitCase{"MasterLogsOut", 0, true},
+                                           ExitCase{"SeatOneRestarts", 1, false}, ExitCase{"SeatThreeLogsOut", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The client under test seated away from seat 0, beside a player with no nickname.
+class MatchSeatTest : public MatchPeersTest, public ::testing::WithParamInterface<int> {
+protected:
+    Text* Label(int v) { return w.Get<Text>("Canvas/Names/Name" + std::to_string(v)); }
+    int ActiveIcons(const char* row) {
+        const GameObject* parent = w.Find(row);
+        int n = 0;
+        for (size_t i = 0; i < parent->childCount(); ++i) n += parent->GetChild(i)->activeSelf() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(MatchSeatTest, NamesAndTheHighlightGoByVisualPositionAndCountsShowTheOwnTeamFirst) {
+    const int mine = GetParam();
+    OpenTable(3, mine, {"Asha", "", "Chathu"});
+    // Every other seat's label at (seat - own seat + 4) mod 4; an empty nickname shows its player id.
+    for (int seat = 0; seat < 4; ++seat) {
+        if (seat == mine) continue;
+        const int id = Game()->PlayerAtSeat(seat);
+        LobbyPeer* p = nullptr;
+        for (auto& s : scripted)
+            if (static_cast<int>(s->id().id) == id) p = s.get();
+        ASSERT_NE(p, nullptr) << seat;
+        const std::string nickname = p->own->Nickname.Get();
+        const std::string expected = nickname.empty() ? "Player " + std::to_string(id) : nickname;
+        EXPECT_EQ(Label((seat - mine + 4) % 4)->text, expected) << "seat " << seat;
+    }
+    EXPECT_TRUE(std::any_of(scripted.begin(), scripted.end(), [](auto& s) { return s->own->Nickname.Get().empty(); }));
+
+    // The authority's shown cards move the highlight to the next seat's place.
+    PeerMatch& authority = *Match(*scripted[0]);
+    for (int next : {3, 2, 1, 0}) {
+        authority.ShowCardPlayed(8 * next, 0, next);
+        RunFor(0.4);
+        const int lit = (next - mine + 4) % 4;
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(Label(v)->color, v == lit ? MultiplayerUIManager::Instance->activeTurnColor
+                                                : MultiplayerUIManager::Instance->inactiveTurnColor)
+                << "next " << next << ", label " << v;
+            EXPECT_NEAR(Label(v)->transform().localScale.x, v == lit ? 1.2f : 1.0f, 1e-3) << "next " << next << ", label " << v;
+        }
+    }
+
+    // Counts and tokens, written by the authority, show the local team first; the trump icons follow.
+    authority.Team1Score = 3;
+    authority.Team2Score = 5;
+    authority.Team1Tokens = 4;
+    authority.Team2Tokens = 9;
+    authority.CurrentTrumpSuit = Suit::Spades;
+    ASSERT_TRUE(Until([&] { return Game()->Team2Tokens == 9 && Game()->CurrentTrumpSuit == Suit::Spades; }));
+    Frames(3);
+    const bool team1 = match::IsTeam1(mine);
+    EXPECT_EQ(w.Text("Canvas/TopBar/Team1Score"), team1 ? "3" : "5");
+    EXPECT_EQ(w.Text("Canvas/TopBar/Team2Score"), team1 ? "5" : "3");
+    EXPECT_EQ(w.Text("Canvas/TopBar/Team1TokenCount"), team1 ? "4" : "9");
+    EXPECT_EQ(w.Text("Canvas/TopBar/Team2TokenCount"), team1 ? "9" : "4");
+    EXPECT_EQ(ActiveIcons("Canvas/TopBar/Team1Tokens"), team1 ? 4 : 9);
+    EXPECT_EQ(ActiveIcons("Canvas/TopBar/Team2Tokens"), team1 ? 9 : 4);
+    for (const char* icon : {"Canvas/TopBar/TopTrumpIcon", "Canvas/BottomBar/BottomTrumpIcon"}) {
+        const Image* image = w.Get<Image>(icon);
+        ASSERT_TRUE(image && image->sprite) << icon;
+        EXPECT_EQ(image->sprite->name, "suit_Spades") << icon;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, MatchSeatTest, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Seat" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace zuv::test
