@@ -1,6 +1,7 @@
 #include "Scenes/Prefabs/TableWidgets.h"
 
 #include "Engine/Core/Tween.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/Gfx/Resources.h"
 #include "Engine/UI/Button.h"
@@ -65,9 +66,13 @@ Text* Label(const std::string& name, GameObject* parent, Place place, const std:
 LocalizedText* Localize(Text* label, const std::string& key) {
     for (const TranslationRow& row : TranslationRows())
         if (row.key == key) label->text = std::string(row.english);
+    // The key is in place before the label wakes, so one made during play shows the current language at once.
+    World& world = World::Current();
+    world.BeginBuild();
     auto* localized = label->gameObject()->AddComponent<LocalizedText>();
     localized->key = key;
     localized->textComp = label;
+    world.EndBuild();
     return localized;
 }
 
