@@ -35,6 +35,12 @@
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/ScoreManager.h"
+#include "Scripts/Multiplayer/MatchRules.h"
+#include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
+#include "Scripts/Multiplayer/MultiplayerLastRoundPopup.h"
+#include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/TokenDisplayUI.h"
 #include "Scripts/UI/UIManager.h"
@@ -70,6 +76,10 @@ struct Run {
     }
     void Click(const char* path) {
         if (UI::Click(path)) world.Step(kDt);
+    }
+    void Missing(const char* what) {
+        std::printf("FAILED: %s is missing\n", what);
+        ++failures;
     }
     bool Save(const std::string& name) {
         const fs::path file = out / (name + ".png");
@@ -283,6 +293,108 @@ void SettingsShots(std::vector<std::pair<std::string, std::function<void(Run&)>>
                      }});
 }
 
+/// How far the online table's round has come when a shot is taken.
+enum class Moment { FirstBatch, BeforeFirstTrick, AfterATrick };
+
+/// Deals the cards in a fixed order as the session's deal would and turns seat 0's face up into
+/// the local fan (a peer without a seat shows every hand face down). After a trick, each seat's
+/// first card is held back and recorded as the last trick, which seat 1 won.
+void DealOnlineHands(Run& r, Moment moment) {
+    MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+    MultiplayerGameManager* game = MultiplayerGameManager::Instance.Get();
+    if (!deck || !game || deck->_referenceDeck.size() != 32) return r.Missing("the online table's deck");
+    const bool trickPlayed = moment == Moment::AfterATrick;
+    std::vector<int> trick(4, -1);
+    for (int position = 0; position < (moment == Moment::FirstBatch ? 16 : 32); ++position) {
+        const int index = (position * 5 + 3) % 32;
+        const int seat = match::DealSeat(position);
+        if (trickPlayed && trick[static_cast<size_t>(seat)] < 0) {
+            trick[static_cast<size_t>(seat)] = index;
+            continue;
+        }
+        deck->SpawnVisualCard(deck->_referenceDeck[static_cast<size_t>(index)], seat, match::DealSlot(position));
+    }
+    game->LastTrickHistory = {};
+    if (trickPlayed) game->LastTrickHistory = {1, trick};
+    r.Step(0.6);
+    for (CardObject* card : r.world.FindObjectsOfType<CardObject>())
+        if (card->ownerIndex == 0) card->ShowFace(true);
+    deck->UpdateHandVisuals(0, deck->seatPositions[0], nullptr);
+}
+
+/// Loads the online table without a session and fills in what the session would send: the
+/// dealt hands, the seats' names, a score of 3 to 2, the tally at 7 and 9, the trump and seat
+/// 1 to play. The last-trick popup takes the trump's icon from the session, so it is given here.
+MultiplayerUIManager* OpenOnlineTable(Run& r, int language = 0, Moment moment = Moment::AfterATrick) {
+    OpenTable(r, "MultiplayerGameScene", 0, language);
+    MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get();
+    if (!ui) return nullptr;
+    DealOnlineHands(r, moment);
+    const char* names[] = {"Asha", "Bimal", "Chathu", "Dinu"};
+    for (int seat = 0; seat < 4; ++seat)
+        if (Text* name = ui->playerNames[seat].Get()) name->text = names[seat];
+    ui->UpdateScores(3, 2);
+    ui->UpdateTokens(7, 9);
+    ui->UpdateTrumpUI(2);
+    ui->HighlightCurrentPlayer(1);
+    if (GameObject* popup = ui->lastRoundPopup.Get())
+        if (auto* last = popup->GetComponent<MultiplayerLastRoundPopup>())
+            if (Image* trump = last->trumpImage.Get(); trump && ui->topTrumpIcon) trump->sprite = ui->topTrumpIcon->sprite;
+    r.Step(0.5);
+    return ui;
+}
+
+/// The online table, its last-trick popup with and without a trick, the round's result, the
+/// match's result panel, the pause menu with its restart question and the trump choice.
+void OnlineTableShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    shots.push_back({"online_table", [](Run& r) {
+                         OpenOnlineTable(r);
+                         r.Save("online_table");
+                     }});
+    shots.push_back({"online_last_round", [](Run& r) {
+                         if (MultiplayerUIManager* ui = OpenOnlineTable(r)) ui->OnLastTrickClicked();
+                         r.Step(0.6);
+                         r.Save("online_last_round");
+                     }});
+    shots.push_back({"online_last_round_none", [](Run& r) {
+                         if (MultiplayerUIManager* ui = OpenOnlineTable(r, 0, Moment::BeforeFirstTrick)) ui->OnLastTrickClicked();
+                         r.Step(0.6);
+                         r.Save("online_last_round_none");
+                     }});
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"online_round_result" + suffix, [language, suffix](Run& r) {
+                             if (MultiplayerUIManager* ui = OpenOnlineTable(r, language))
+                                 ui->ShowRoundResult(5, 3, 1, true, false, false);
+                             r.Step(0.6);
+                             r.Save("online_round_result" + suffix);
+                         }});
+    }
+    shots.push_back({"online_game_result", [](Run& r) {
+                         if (MultiplayerUIManager* ui = OpenOnlineTable(r)) ui->ShowGameResult(false, false);
+                         r.Step(0.7);
+                         r.Save("online_game_result");
+                     }});
+    shots.push_back({"online_pause_menu", [](Run& r) {
+                         OpenOnlineTable(r);
+                         auto* menu = r.world.FindObjectOfType<MultiplayerGameMenuController>();
+                         if (!menu) return r.Missing("the online table's menu");
+                         menu->OnPauseClicked();
+                         r.Step(0.6);
+                         r.Save("online_pause_menu");
+                         menu->OnRequestRestart();
+                         r.Step(0.6);
+                         r.Save("online_confirm_restart");
+                     }});
+    shots.push_back({"online_trump_panel", [](Run& r) {
+                         OpenOnlineTable(r, 0, Moment::FirstBatch);
+                         MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+                         if (GameObject* panel = deck ? deck->trumpSelectionPanel.Get() : nullptr) panel->SetActive(true);
+                         r.Step(0.6);
+                         r.Save("online_trump_panel");
+                     }});
+}
+
 using Shot = std::function<void(Run&)>;
 
 std::vector<std::pair<std::string, Shot>> Shots() {
@@ -409,6 +521,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     StartupShots(shots);
     SettingsShots(shots);
     SearchAndShopShots(shots);
+    OnlineTableShots(shots);
     return shots;
 }
 
