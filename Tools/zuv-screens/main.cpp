@@ -40,6 +40,7 @@
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/Multiplayer/MultiplayerLastRoundPopup.h"
+#include "Scripts/Multiplayer/MultiplayerTrumpSelectionUI.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/TokenDisplayUI.h"
@@ -335,13 +336,27 @@ MultiplayerUIManager* OpenOnlineTable(Run& r, int language = 0, Moment moment = 
         if (Text* name = ui->playerNames[seat].Get()) name->text = names[seat];
     ui->UpdateScores(3, 2);
     ui->UpdateTokens(7, 9);
-    ui->UpdateTrumpUI(2);
-    ui->HighlightCurrentPlayer(1);
+    if (moment != Moment::FirstBatch) ui->UpdateTrumpUI(2);
+    ui->HighlightCurrentPlayer(moment == Moment::FirstBatch ? 0 : 1);
     if (GameObject* popup = ui->lastRoundPopup.Get())
         if (auto* last = popup->GetComponent<MultiplayerLastRoundPopup>())
             if (Image* trump = last->trumpImage.Get(); trump && ui->topTrumpIcon) trump->sprite = ui->topTrumpIcon->sprite;
     r.Step(0.5);
     return ui;
+}
+
+/// The trump choice previews the chooser's first four cards; without a seat it has none, so
+/// seat 0's are shown as the chooser's would be.
+void ShowSeatZeroPreviews(Run& r, MultiplayerTrumpSelectionUI& choice) {
+    std::vector<CardObject*> hand;
+    for (CardObject* card : r.world.FindObjectsOfType<CardObject>())
+        if (card->ownerIndex == 0 && card->myData) hand.push_back(card);
+    std::sort(hand.begin(), hand.end(), [](auto* a, auto* b) { return a->originalSortingOrder < b->originalSortingOrder; });
+    choice.loadedCardSuits.clear();
+    for (size_t i = 0; i < choice.cardPreviewImages.size() && i < hand.size(); ++i) {
+        if (Image* preview = choice.cardPreviewImages[i].Get()) preview->sprite = hand[i]->myData->cardImage;
+        choice.loadedCardSuits.push_back(hand[i]->myData->suit);
+    }
 }
 
 /// The online table, its last-trick popup with and without a trick, the round's result, the
@@ -389,8 +404,14 @@ void OnlineTableShots(std::vector<std::pair<std::string, std::function<void(Run&
     shots.push_back({"online_trump_panel", [](Run& r) {
                          OpenOnlineTable(r, 0, Moment::FirstBatch);
                          MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
-                         if (GameObject* panel = deck ? deck->trumpSelectionPanel.Get() : nullptr) panel->SetActive(true);
-                         r.Step(0.6);
+                         GameObject* panel = deck ? deck->trumpSelectionPanel.Get() : nullptr;
+                         auto* choice = panel ? panel->GetComponent<MultiplayerTrumpSelectionUI>() : nullptr;
+                         if (!choice) return r.Missing("the online table's trump choice");
+                         panel->SetActive(true);
+                         ShowSeatZeroPreviews(r, *choice);
+                         r.Step(0.5);
+                         choice->OnSuitClicked(3);
+                         r.Step(0.2);
                          r.Save("online_trump_panel");
                      }});
 }
