@@ -42,23 +42,41 @@ std::unique_ptr<LottieAnimation> LottieAnimation::FromJson(std::string_view json
     out->animation_ = std::move(anim);
     out->width_ = width;
     out->height_ = height;
+    out->totalFrames_ = out->animation_->totalFrame();
+    out->frameRate_ = out->animation_->frameRate();
+    out->duration_ = out->animation_->duration();
     out->pixels_.assign(static_cast<size_t>(width) * height, 0);
     return out;
 }
 
-LottieAnimation::~LottieAnimation() = default;
+LottieAnimation::~LottieAnimation() {
+    if (aheadDone_.valid()) aheadDone_.wait();
+}
 
-size_t LottieAnimation::totalFrames() const { return animation_->totalFrame(); }
-double LottieAnimation::frameRate() const { return animation_->frameRate(); }
-double LottieAnimation::duration() const { return animation_->duration(); }
-
-void LottieAnimation::RenderFrame(size_t frame) {
-    frame = std::min(frame, totalFrames() - 1);
-    std::fill(pixels_.begin(), pixels_.end(), 0u);
-    rlottie::Surface surface(pixels_.data(), static_cast<size_t>(width_), static_cast<size_t>(height_),
+void LottieAnimation::RenderInto(std::vector<uint32_t>& pixels, size_t frame) {
+    pixels.assign(static_cast<size_t>(width_) * height_, 0u);
+    rlottie::Surface surface(pixels.data(), static_cast<size_t>(width_), static_cast<size_t>(height_),
                              static_cast<size_t>(width_) * 4);
     animation_->renderSync(frame, surface);
-    UnpremultiplyArgb(pixels_.data(), pixels_.size());
+    UnpremultiplyArgb(pixels.data(), pixels.size());
+}
+
+void LottieAnimation::RenderFrame(size_t frame) {
+    frame = std::min(frame, totalFrames_ - 1);
+    if (aheadDone_.valid()) {
+        aheadDone_.get();
+        if (aheadFrame_ == frame) {
+            pixels_.swap(ahead_);
+            return;
+        }
+    }
+    RenderInto(pixels_, frame);
+}
+
+void LottieAnimation::RenderAhead(size_t frame) {
+    if (aheadDone_.valid()) return;
+    aheadFrame_ = std::min(frame, totalFrames_ - 1);
+    aheadDone_ = std::async(std::launch::async, [this, f = aheadFrame_] { RenderInto(ahead_, f); });
 }
 
 LottiePlayer::~LottiePlayer() = default;
@@ -97,12 +115,22 @@ void LottiePlayer::Hide() {
 }
 
 void LottiePlayer::ShowFrame(size_t frame) {
-    if (frame == frame_ && !textureStale_) return;
-    frame_ = frame;
-    animation_->RenderFrame(frame);
-    textureStale_ = true;
-    if (visible_)
-        if (Renderer2D* r = Renderer2D::Current()) r->MarkDirty();
+    // The animation's pixels always hold frame_ (a load renders frame 0).
+    if (frame != frame_) {
+        frame_ = frame;
+        animation_->RenderFrame(frame);
+        textureStale_ = true;
+        if (visible_)
+            if (Renderer2D* r = Renderer2D::Current()) r->MarkDirty();
+    }
+    // While playing, the next frame is drawn on a worker so the frame that shows it need not wait.
+    if (playing_) {
+        const size_t total = animation_->totalFrames();
+        if (frame + 1 < total)
+            animation_->RenderAhead(frame + 1);
+        else if (loop_ && total > 1)
+            animation_->RenderAhead(0);
+    }
 }
 
 void LottiePlayer::Update() {

@@ -3,6 +3,7 @@
 // pixels at a chosen size; `LottiePlayer` is the component that loads one, plays it looping or
 // once on the engine clock (scaled time), stops, shows and hides it, and keeps its frame in a texture.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,19 +27,30 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    size_t totalFrames() const;
-    double frameRate() const;
-    double duration() const;
+    size_t totalFrames() const { return totalFrames_; }
+    double frameRate() const { return frameRate_; }
+    double duration() const { return duration_; }
 
     /// Renders a frame (clamped to the last) into `pixels()`: ARGB8888 with straight alpha.
+    /// A frame asked for ahead with `RenderAhead` is taken from there once it is done.
     void RenderFrame(size_t frame);
     const std::vector<uint32_t>& pixels() const { return pixels_; }
+    /// Starts rendering a frame on a worker thread, for a later `RenderFrame` of the same
+    /// frame; does nothing while another is on its way. The animation is touched only by one
+    /// thread at a time: `RenderFrame` and the destructor wait for the worker first.
+    void RenderAhead(size_t frame);
 
 private:
     LottieAnimation() = default;
+    void RenderInto(std::vector<uint32_t>& pixels, size_t frame);
     std::unique_ptr<rlottie::Animation> animation_;
     int width_ = 0, height_ = 0;
+    size_t totalFrames_ = 0;
+    double frameRate_ = 0, duration_ = 0;
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> ahead_;
+    std::future<void> aheadDone_;
+    size_t aheadFrame_ = 0;
 };
 
 /// Premultiplied ARGB (as rlottie writes it) to straight-alpha ARGB, in place.

@@ -100,6 +100,32 @@ TEST_F(LottiePlayerTest, PlaysOnTheScaledClockLoopingOrOnce) {
     EXPECT_TRUE(player->isVisible());
 }
 
+// The player renders the next frame ahead on a worker; whatever the steps, each frame it shows
+// must be exactly the frame a plain render gives, also after skipped frames and a loop's wrap.
+TEST_F(LottiePlayerTest, FramesRenderedAheadMatchPlainRenders) {
+    const auto json = Resources::Get().LoadText("Lottie/reveal_hearts");
+    ASSERT_TRUE(json);
+    auto plain = LottieAnimation::FromJson(*json, "plain", 96, 96);
+    ASSERT_TRUE(plain);
+    LottiePlayer* player = GameObject::Create("reveal")->AddComponent<LottiePlayer>();
+    ASSERT_TRUE(player->LoadFromJson(*json, 96, 96));
+    const size_t total = plain->totalFrames();
+    const double frame = 1.0 / plain->frameRate();
+    player->Play(true);
+    world->Step(0);
+    // Half frames (the table's 60 Hz against the animation's rate), jumps of three, and a wrap.
+    const double steps[] = {0.5, 0.5, 0.5, 0.5, 3, 3, 0.5, 0.5, 1, 1, static_cast<double>(total) - 2, 0.5, 0.5, 1};
+    int compared = 0;
+    for (double s : steps) {
+        world->Step(s * frame);
+        plain->RenderFrame(player->currentFrame());
+        ASSERT_EQ(player->animation()->pixels(), plain->pixels()) << "frame " << player->currentFrame();
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(std::size(steps)));
+    EXPECT_EQ(player->currentFrame(), 11u) << "the loop wrapped";
+}
+
 TEST_F(LottiePlayerTest, BadDocumentKeepsThePlayerUnloaded) {
     LogCapture log;
     LottiePlayer* player = GameObject::Create("reveal")->AddComponent<LottiePlayer>();
