@@ -1,7 +1,8 @@
 // The online table against three scripted peers over the in-process session server: the
-// client under test is the master (the match's state authority) and runs the real scene;
-// the others are bare session clients with engine-free twins of the match and deck objects
-// (same state block and messages), so they can send what an honest client never would.
+// client under test runs the real scene, as the master (the match's state authority) at seat 0
+// or as another player at seat 1, 2 or 3; the others are bare session clients with engine-free
+// twins of the match and deck objects (same state block and messages), so they can send what
+// an honest client never would.
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -548,10 +549,14 @@ TEST_P(MatchExitTest, TheMasterEndsTheMatchForAllAnotherPeerLeavesAloneAndLogout
     if (c.logout) {
         EXPECT_TRUE(w.log.ContainsExact("Logging out..."));
         for (const char* key : {"AccessToken", "TrumpSelectorIndex"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
-        std::ifstream file(PlayerPrefs::FilePath());
-        const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored.find("TrumpSelectorIndex"), std::string::npos) << stored;
-        EXPECT_EQ(stored.find("tok-1234567"), std::string::npos) << stored;
+        // Empty on disk as logout saved it, and nothing written since.
+        const auto stored = [] {
+            std::ifstream file(PlayerPrefs::FilePath());
+            return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        };
+        EXPECT_EQ(stored(), "{}");
+        PlayerPrefs::Save();
+        EXPECT_EQ(stored(), "{}");
     } else {
         EXPECT_EQ(PlayerPrefs::GetInt("TrumpSelectorIndex", -1), 0);
         EXPECT_EQ(PlayerPrefs::GetString("AccessToken"), "tok-1234567");
