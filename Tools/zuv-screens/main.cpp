@@ -329,7 +329,10 @@ void DealOnlineHands(Run& r, Moment moment) {
 MultiplayerUIManager* OpenOnlineTable(Run& r, int language = 0, Moment moment = Moment::AfterATrick) {
     OpenTable(r, "MultiplayerGameScene", 0, language);
     MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get();
-    if (!ui) return nullptr;
+    if (!ui) {
+        r.Missing("the online table");
+        return nullptr;
+    }
     DealOnlineHands(r, moment);
     const char* names[] = {"Asha", "Bimal", "Chathu", "Dinu"};
     for (int seat = 0; seat < 4; ++seat)
