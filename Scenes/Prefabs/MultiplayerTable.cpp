@@ -43,7 +43,8 @@ void BuildBars(GameObject* canvas, MultiplayerUIManager* ui, MultiplayerTokenDis
     AttachTokenRows(tokens, rows);
     ui->team1TokensText = rows[0].count;
     ui->team2TokensText = rows[1].count;
-    BuildBottomBar(canvas, ui);
+    GameObject* bottom = BuildBottomBar(canvas, ui);
+    KeyLabel("TrumpLabel", bottom, {kCentre, {-290, 0}, {200, 60}}, "game_trump", 36, kGold, TextAnchor::MiddleLeft);
 }
 
 void BuildNames(GameObject* canvas, MultiplayerUIManager* ui) {
@@ -61,7 +62,9 @@ void BuildNames(GameObject* canvas, MultiplayerUIManager* ui) {
 GameObject* BuildTrumpPanel(GameObject* canvas, MultiplayerDeckManager* deck) {
     GameObject* panel = FullBox("TrumpPanel", canvas);
     auto* ui = panel->AddComponent<MultiplayerTrumpSelectionUI>();
-    GameObject* board = BuildTrumpChoiceBoard(panel, ui, [](GameObject*) {}, [ui](int i, Button* suit) {
+    GameObject* board = BuildTrumpChoiceBoard(
+        panel, ui, [](GameObject* b) { KeyLabel("Info", b, {kCentre, {0, 455}, {900, 60}}, "trumpselectInfo", 34, kInk); },
+        [ui](int i, Button* suit) {
         suit->onClick.AddListener([panelUi = Ref<MultiplayerTrumpSelectionUI>(ui), i] {
             if (MultiplayerTrumpSelectionUI* p = panelUi.Get()) p->OnSuitClicked(i);
         });
@@ -77,6 +80,7 @@ GameObject* BuildTrumpPanel(GameObject* canvas, MultiplayerDeckManager* deck) {
 void BuildPopups(GameObject* canvas, MultiplayerUIManager* ui) {
     BuildLastTrickPopup<MultiplayerLastRoundPopup>(canvas, ui, [](GameObject* board, MultiplayerLastRoundPopup* last) {
         last->titleText = Label("Title", board, {kCentre, {0, 445}, {760, 90}}, "No previous trick.", 46, kInk);
+        KeyLabel("TrumpLabel", board, {kCentre, {-75, 345}, {220, 60}}, "game_trump", 34, kInk, TextAnchor::MiddleRight);
     });
     ui->roundResultPopup = BuildRoundResultPopup(canvas);
     BuildGameResultPanel<MultiplayerGameResultPanel>(canvas, ui, [](GameObject* board, MultiplayerGameResultPanel* result) {
