@@ -136,6 +136,7 @@ protected:
     }
     /// The client under test joins "ROOM42" (or creates it when `create`) and spawns its lobby player.
     void StartLocalRunner(bool create) {
+        LobbyPlayerTemplate();  // registers the prefab, so lobby players already in the room can be made
         runner = Instantiate<SessionRunner>(LobbyRunnerTemplate());
         ASSERT_NE(runner, nullptr);
         SessionOperation start = runner->StartGame({"ROOM42", 4, create, false});
@@ -523,9 +524,11 @@ TEST_P(MatchExitTest, TheMasterEndsTheMatchForAllAnotherPeerLeavesAloneAndLogout
     PlayerPrefs::SetString("AccessToken", "tok-1234567");
     PlayerPrefs::SetInt("TrumpSelectorIndex", 3);
     PlayerPrefs::Save();
-    OpenTable(3, c.localSeat);
+    ASSERT_NO_FATAL_FAILURE(OpenTable(3, c.localSeat));
     const bool master = c.localSeat == 0;
-    if (master) StartPlay();
+    if (master) {
+        ASSERT_NO_FATAL_FAILURE(StartPlay());
+    }
     ASSERT_EQ(runner->IsMasterClient(), master);
 
     ASSERT_TRUE(Click("Canvas/TopBar/PauseButton"));
@@ -596,7 +599,7 @@ protected:
 
 TEST_P(MatchSeatTest, NamesAndTheHighlightGoByVisualPositionAndCountsShowTheOwnTeamFirst) {
     const int mine = GetParam();
-    OpenTable(3, mine, {"Asha", "", "Chathu"});
+    ASSERT_NO_FATAL_FAILURE(OpenTable(3, mine, {"Asha", "", "Chathu"}));
     // Every other seat's label at (seat - own seat + 4) mod 4; an empty nickname shows its player id.
     for (int seat = 0; seat < 4; ++seat) {
         if (seat == mine) continue;
