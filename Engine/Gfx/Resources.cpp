@@ -1,9 +1,10 @@
 #include "Engine/Gfx/Resources.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,17 +121,31 @@ void Resources::BuildIndex() {
         if (rels.size() == 1 && !files_.contains(stem)) files_[stem] = files_[rels.front()];
 }
 
+namespace {
+/// A PNG's size from its header (the signature, then the IHDR chunk's width and height), so
+/// that listing a sprite does not decode its pixels; false when the file is not a PNG.
+bool ReadPngSize(const std::string& file, int& w, int& h) {
+    unsigned char head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), head) || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+    };
+    const uint32_t width = be32(16), height = be32(20);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+}  // namespace
+
 const Sprite* Resources::LoadSprite(const Entry& entry) {
     if (auto it = sprites_.find(entry.file); it != sprites_.end()) return it->second.get();
     int w = 0, h = 0;
-    if (SDL_RWops* rw = SDL_RWFromFile(entry.file.c_str(), "rb")) {
-        if (SDL_Surface* s = IMG_LoadPNG_RW(rw)) {
-            w = s->w;
-            h = s->h;
-            SDL_FreeSurface(s);
-        }
-        SDL_RWclose(rw);
-    }
+    if (!ReadPngSize(entry.file, w, h)) w = h = 0;
     if (w <= 0 || h <= 0) {
         Log::Warning("Sprite picture could not be read: " + entry.file);
         return nullptr;
