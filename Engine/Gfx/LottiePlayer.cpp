@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
@@ -76,7 +77,11 @@ void LottieAnimation::RenderFrame(size_t frame) {
 void LottieAnimation::RenderAhead(size_t frame) {
     if (aheadDone_.valid()) return;
     aheadFrame_ = std::min(frame, totalFrames_ - 1);
-    aheadDone_ = std::async(std::launch::async, [this, f = aheadFrame_] { RenderInto(ahead_, f); });
+    try {
+        aheadDone_ = std::async(std::launch::async, [this, f = aheadFrame_] { RenderInto(ahead_, f); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the frame is rendered when it is shown, as without a worker.
+    }
 }
 
 LottiePlayer::~LottiePlayer() = default;
