@@ -39,6 +39,7 @@ class SceneRegistry {
 public:
     using Builder = std::function<void()>;
     static void Register(const std::string& name, Builder builder);
+    static void Unregister(const std::string& name);
     static bool Has(const std::string& name);
     static const Builder* Find(const std::string& name);
 };

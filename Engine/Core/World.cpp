@@ -21,6 +21,7 @@ std::map<std::string, SceneRegistry::Builder>& Registry() {
 // ---- Registry, SceneManager, Time façades ----
 
 void SceneRegistry::Register(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+void SceneRegistry::Unregister(const std::string& name) { Registry().erase(name); }
 bool SceneRegistry::Has(const std::string& name) { return Registry().count(name) > 0; }
 const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) {
     auto it = Registry().find(name);

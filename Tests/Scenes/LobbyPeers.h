@@ -18,6 +18,7 @@
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Session/Client/SessionRunner.h"
 #include "Tests/Session/PeerFixture.h"
+#include "Tests/Support/SceneStandIns.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv::test {
@@ -79,15 +80,10 @@ protected:
     LobbyPeersTest() {
         SessionRunner::SetTransportFactory([this] { return server.Connect(); });
         frameLimit = 600;
-        for (const char* name : {"MainMenu", "MultiplayerGameScene"}) {
-            if (const SceneRegistry::Builder* b = SceneRegistry::Find(name)) saved.emplace_back(name, *b);
-            SceneRegistry::Register(name, [name] { GameObject::Create(std::string(name) + "StandIn"); });
-        }
+        for (const char* name : {"MainMenu", "MultiplayerGameScene"})
+            standIns.Set(name, [name] { GameObject::Create(std::string(name) + "StandIn"); });
     }
-    ~LobbyPeersTest() override {
-        SessionRunner::SetTransportFactory(nullptr);
-        for (auto& [name, builder] : saved) SceneRegistry::Register(name, builder);
-    }
+    ~LobbyPeersTest() override { SessionRunner::SetTransportFactory(nullptr); }
 
     // One frame of the client under test, then one of the scripted peers.
     void Frames(int n = 1, double dt = DT) override {
@@ -150,7 +146,7 @@ protected:
 
     TestWorld w;
     std::vector<std::unique_ptr<LobbyPeer>> scripted;
-    std::vector<std::pair<std::string, SceneRegistry::Builder>> saved;
+    SceneStandIns standIns;
 };
 
 }  // namespace zuv::test

@@ -108,19 +108,15 @@ protected:
     MatchPeersTest() {
         RegisterMultiplayerGameScene();
         SceneRegistry::Register("MatchTestLobby", [] { GameObject::Create("Lobby"); });
-        if (const SceneRegistry::Builder* b = SceneRegistry::Find("Bootstrap")) savedBootstrap = *b;
         // Counted stand-ins: where a peer went, and whether it passed through the other.
-        SceneRegistry::Register("Bootstrap", [this] {
+        standIns.Set("Bootstrap", [this] {
             ++bootstrapLoads;
             GameObject::Create("BootstrapStandIn");
         });
-        SceneRegistry::Register("MainMenu", [this] {
+        standIns.Set("MainMenu", [this] {
             ++mainMenuLoads;
             GameObject::Create("MainMenuStandIn");
         });
-    }
-    ~MatchPeersTest() override {
-        if (savedBootstrap) SceneRegistry::Register("Bootstrap", savedBootstrap);
     }
 
     /// Builds the twins of the match and deck objects when a scripted peer loads the table.
@@ -255,7 +251,7 @@ protected:
     SessionRunner* runner = nullptr;
     int bootstrapLoads = 0;
     int mainMenuLoads = 0;
-    SceneRegistry::Builder savedBootstrap;
+    SceneStandIns standIns;
 };
 
 TEST_F(MatchPeersTest, SeatsAgreeAndTheMatchStartsOnceAfterFourDistinctReports) {

@@ -24,6 +24,7 @@
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Scripts/UI/MultiplayerLobbyController.h"
+#include "Tests/Support/SceneStandIns.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv::test {
@@ -45,11 +46,11 @@ protected:
         config.matchmaking_screen = "offline";
         AppConfig::SetCurrent(config);
         RegisterAllScenes();
-        SceneRegistry::Register(kTable, [this] {
+        standIns.Set(kTable, [this] {
             ++tableLoads;
             GameObject::Create("TableStandIn");
         });
-        SceneRegistry::Register(kMenu, [this] {
+        standIns.Set(kMenu, [this] {
             ++menuLoads;
             GameObject::Create("MenuStandIn");
         });
@@ -85,6 +86,7 @@ protected:
     ScoreManager* tally = nullptr;
     int tableLoads = 0;
     int menuLoads = 0;
+    SceneStandIns standIns;
 
 private:
     AppConfig savedConfig_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
+#include "Tests/Support/SceneStandIns.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv::test {
@@ -28,13 +30,13 @@ protected:
     void SetUp() override {
         savedConfig_ = AppConfig::Current();
         UseBase(kFakeBase);
-        if (const SceneRegistry::Builder* menu = SceneRegistry::Find("MainMenu")) savedMenu_ = *menu;
-        SceneRegistry::Register("MainMenu", [this] { ++menuLoads; GameObject::Create("MenuStub"); });
+        standIns_.emplace();
+        standIns_->Set("MainMenu", [this] { ++menuLoads; GameObject::Create("MenuStub"); });
         host = GameObject::Create("Host")->AddComponent<RequestHost>();
     }
     void TearDown() override {
         AppConfig::SetCurrent(savedConfig_);
-        if (savedMenu_) SceneRegistry::Register("MainMenu", savedMenu_);
+        standIns_.reset();
         Log::ClearSecrets();
     }
 
@@ -74,7 +76,7 @@ protected:
 
 private:
     AppConfig savedConfig_;
-    SceneRegistry::Builder savedMenu_;
+    std::optional<SceneStandIns> standIns_;
 };
 
 }  // namespace zuv::test
