@@ -1,5 +1,7 @@
 #include "Session/Transport/TcpClientTransport.h"
 
+#include <chrono>
+
 namespace zuv::session {
 
 TcpClientTransport::TcpClientTransport(const std::string& address)
@@ -54,6 +56,15 @@ void TcpClientTransport::Fail(const std::string& why)
 void TcpClientTransport::Close()
 {
     if (state == State::Failed || state == State::Closed)
+        return;
+    // What is queued (a leaver's last calls) is written out first, for a bounded while, so
+    // that closing never drops it while the kernel is slow to take it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (state == State::Open && (writeActive || !pending.empty()) && std::chrono::steady_clock::now() < deadline) {
+        io.restart();
+        io.run_one_for(std::chrono::milliseconds(5));
+    }
+    if (state == State::Failed)
         return;
     state = State::Closed;
     asio::error_code ec;
