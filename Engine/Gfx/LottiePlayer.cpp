@@ -75,12 +75,13 @@ void LottieAnimation::RenderFrame(size_t frame) {
 }
 
 void LottieAnimation::RenderAhead(size_t frame) {
-    if (aheadDone_.valid()) return;
+    if (aheadDone_.valid() || noWorker_) return;
     aheadFrame_ = std::min(frame, totalFrames_ - 1);
     try {
         aheadDone_ = std::async(std::launch::async, [this, f = aheadFrame_] { RenderInto(ahead_, f); });
     } catch (const std::system_error&) {
-        // No thread to be had: the frame is rendered when it is shown, as without a worker.
+        // No thread to be had: from now on each frame is rendered when it is shown.
+        noWorker_ = true;
     }
 }
 

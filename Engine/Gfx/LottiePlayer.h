@@ -51,6 +51,7 @@ private:
     std::vector<uint32_t> ahead_;
     std::future<void> aheadDone_;
     size_t aheadFrame_ = 0;
+    bool noWorker_ = false;
 };
 
 /// Premultiplied ARGB (as rlottie writes it) to straight-alpha ARGB, in place.

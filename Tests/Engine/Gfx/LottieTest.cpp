@@ -115,15 +115,20 @@ TEST_F(LottiePlayerTest, FramesRenderedAheadMatchPlainRenders) {
     world->Step(0);
     // Half frames (the table's 60 Hz against the animation's rate), jumps of three, and a wrap.
     const double steps[] = {0.5, 0.5, 0.5, 0.5, 3, 3, 0.5, 0.5, 1, 1, static_cast<double>(total) - 2, 0.5, 0.5, 1};
-    int compared = 0;
     for (double s : steps) {
         world->Step(s * frame);
         plain->RenderFrame(player->currentFrame());
         ASSERT_EQ(player->animation()->pixels(), plain->pixels()) << "frame " << player->currentFrame();
-        ++compared;
     }
-    EXPECT_EQ(compared, static_cast<int>(std::size(steps)));
     EXPECT_EQ(player->currentFrame(), 11u) << "the loop wrapped";
+    // Reloading and destroying while the next frame is on its way wait for it first.
+    ASSERT_TRUE(player->LoadFromJson(*json, 96, 96));
+    player->Play(true);
+    world->Step(frame);
+    plain->RenderFrame(player->currentFrame());
+    EXPECT_EQ(player->animation()->pixels(), plain->pixels());
+    Destroy(player->gameObject());
+    world->Step(0);
 }
 
 TEST_F(LottiePlayerTest, BadDocumentKeepsThePlayerUnloaded) {
