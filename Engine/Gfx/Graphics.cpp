@@ -55,6 +55,11 @@ View MainView() {
     return v;
 }
 
+/// An untinted draw of an opaque picture is a plain copy; anything else blends.
+SDL_BlendMode BlendFor(const Texture& texture, SDL_Color c) {
+    return texture.opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 /// No pixel of a 32-bit surface is translucent; false for formats it cannot tell cheaply.
 bool IsOpaque(SDL_Surface* s) {
     if (s->format->Amask == 0) return s->format->BitsPerPixel >= 24 && !SDL_ISPIXELFORMAT_INDEXED(s->format->format);
@@ -294,13 +299,13 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
                 dst.h = static_cast<float>(dh);
                 SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(copy, c.a);
-                SDL_SetTextureBlendMode(copy, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureBlendMode(copy, BlendFor(*texture, c));
                 SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
                 return;
             }
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_SetTextureBlendMode(tex, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex, BlendFor(*texture, c));
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
@@ -338,7 +343,7 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
                 const SDL_FRect dst{ix + ox, iy + oy, static_cast<float>(bw), static_cast<float>(bh)};
                 SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(copy, c.a);
-                SDL_SetTextureBlendMode(copy, texture->opaque() && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureBlendMode(copy, BlendFor(*texture, c));
                 SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
                 return;
             }
