@@ -1,21 +1,37 @@
-# zuv_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
-# Sources are globbed so that adding a class file needs no CMake edit.
+# zuv_expose(TARGET DIR): the include root TARGET gives those that link it. It holds one
+# link, DIR's path below the source tree, to DIR itself, so `#include "Engine/Core/World.h"`
+# reads the same everywhere while a target sees only the folders of what it links: an
+# include from a layer it may not use does not compile.
+function(zuv_expose name dir)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${rel})
+    file(CREATE_LINK ${dir} ${root}/${rel} SYMBOLIC)
+  endif()
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${root})
+  else()
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
+endfunction()
+
+# zuv_library(NAME DIR [DEPS ...] [PUBLIC_DEPS ...]): a static library of every .cpp under
+# DIR. Sources are globbed so that adding a class file needs no CMake edit. DEPS are used by
+# the sources only; PUBLIC_DEPS are named by the library's own headers.
 function(zuv_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
   else()
     add_library(${name} INTERFACE)
-  endif()
-  get_target_property(kind ${name} TYPE)
-  if(kind STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
-  else()
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
   endif()
+  zuv_expose(${name} ${dir})
 endfunction()
 
 # zuv_test(NAME DIR LIBS...): one GoogleTest binary of every .cpp under DIR.

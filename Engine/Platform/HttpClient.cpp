@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "Engine/Core/Log.h"
-#include "Engine/Platform/FakeHttpTransport.h"
 
 namespace zuv {
 namespace {
@@ -85,13 +84,6 @@ void HttpClient::PreUpdate() { transport_->Poll(); }
 void HttpClient::Begin(std::shared_ptr<HttpExchange> exchange) { transport_->Begin(std::move(exchange)); }
 
 void HttpClient::SetTransport(std::unique_ptr<HttpTransport> transport) { transport_ = std::move(transport); }
-
-FakeHttpTransport& HttpClient::UseFakeTransport() {
-    auto fake = std::make_unique<FakeHttpTransport>();
-    FakeHttpTransport& ref = *fake;
-    SetTransport(std::move(fake));
-    return ref;
-}
 
 // ---- WebRequest ----
 

@@ -66,8 +66,6 @@ public:
     virtual void WaitForActivity(int milliseconds) { (void)milliseconds; }
 };
 
-class FakeHttpTransport;
-
 /// The world's web client: owns the transport and polls it before each frame's Update.
 class HttpClient : public WorldService, public EngineSystem {
 public:
@@ -86,8 +84,6 @@ public:
 
     /// Replaces the transport; exchanges in flight on the old one are dropped.
     void SetTransport(std::unique_ptr<HttpTransport> transport);
-    /// Switches to a fresh fake transport and returns it.
-    FakeHttpTransport& UseFakeTransport();
     HttpTransport& transport() { return *transport_; }
 
 private:

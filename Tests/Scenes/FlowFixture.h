@@ -13,7 +13,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Gfx/Camera.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
@@ -39,7 +39,7 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAllScenes();
-        fake = &w.world.Service<HttpClient>().UseFakeTransport();
+        fake = &UseFakeTransport(w.world.Service<HttpClient>());
     }
 
     /// One frame, then the watchers.

@@ -14,6 +14,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/UI/MainMenuController.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv::test {
@@ -28,7 +29,7 @@ protected:
         RegisterAllScenes();
         for (const char* name : {"StandInProvinceSelect", "StandInMatchmaking", "StandInTable"})
             SceneRegistry::Register(name, [] { GameObject::Create("StandIn"); });
-        w.world.Service<HttpClient>().UseFakeTransport();
+        UseFakeTransport(w.world.Service<HttpClient>());
         Analytics::Clear();
         Application::ClearQuitRequest();
     }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/Gfx/Sprite.h"
@@ -389,7 +389,7 @@ TEST_F(MatchPeersTest, TheAuthorityRefusesForgedCardsAndResolvesTheTrick) {
 }
 
 TEST_F(MatchPeersTest, RoundsMoveTheSelectorOnAndTheWinningPeerSubmitsFiftyPoints) {
-    FakeHttpTransport& fake = w.world.Service<HttpClient>().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(w.world.Service<HttpClient>());
     OpenTable();
     StartPlay();
     PlayRound();

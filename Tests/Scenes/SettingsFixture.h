@@ -8,7 +8,7 @@
 
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Platform/AppConfig.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
@@ -51,7 +51,7 @@ protected:
         c.probe_url = "http://127.0.0.1:9/ping";
         c.reachability = "any";
         AppConfig::SetCurrent(c);
-        w.world.Service<HttpClient>().UseFakeTransport();
+        UseFakeTransport(w.world.Service<HttpClient>());
     }
     void TearDown() override {
         AppConfig::SetCurrent(savedConfig_);

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Platform/AppConfig.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
@@ -65,7 +65,7 @@ protected:
         config.game_api_base = kShopBase;
         AppConfig::SetCurrent(config);
         RegisterAllScenes();
-        fake = &w.world.Service<HttpClient>().UseFakeTransport();
+        fake = &UseFakeTransport(w.world.Service<HttpClient>());
         RegisterShopTestScene();
     }
     void TearDown() override { AppConfig::SetCurrent(savedConfig_); }

@@ -10,7 +10,7 @@
 #include "Engine/Platform/Analytics.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Scenes/SceneCatalog.h"
 #include "Tests/Support/TestWorld.h"
@@ -37,7 +37,7 @@ protected:
         for (const char* name : {"MainMenu", "PracticeScene"})
             if (!SceneRegistry::Has(name)) SceneRegistry::Register(name, [] { GameObject::Create("Stand-in"); });
         Analytics::Clear();
-        fake = &w.world.Service<HttpClient>().UseFakeTransport();
+        fake = &UseFakeTransport(w.world.Service<HttpClient>());
     }
     void TearDown() override {
         AppConfig::SetCurrent(saved_);

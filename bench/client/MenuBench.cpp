@@ -24,6 +24,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Scripts/UI/MainMenuController.h"
 #include "Scripts/UI/QuickPlayController.h"
 #include "bench/client/PacedMeasures.h"
@@ -89,7 +90,7 @@ int Measure() {
         UIScreen::SetSizeProvider([&gfx] {
             return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
         });
-        world.Service<HttpClient>().UseFakeTransport();
+        UseFakeTransport(world.Service<HttpClient>());
         RegisterAllScenes();
         PlayerPrefs::SetString("Username", "Nimal");
         PlayerPrefs::SetInt("IsRegisteredUser", 1);

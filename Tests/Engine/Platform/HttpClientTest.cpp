@@ -7,7 +7,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Tests/Engine/Platform/LocalHttpServer.h"
 
@@ -225,7 +225,7 @@ TEST(HttpClient, AnAnswerWhoseSequenceStoppedIsNeverHandled) {
 
 TEST(HttpClient, HeadersThatCouldSplitALineAreRefused) {
     World w;
-    FakeHttpTransport& fake = HttpClient::Current().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(HttpClient::Current());
     auto* host = GameObject::Create("Host")->AddComponent<Host>();
     Outcome out;
     WebRequest r = WebRequest::Get("http://127.0.0.1:1/api/assets");
@@ -241,7 +241,7 @@ TEST(HttpClient, HeadersThatCouldSplitALineAreRefused) {
 
 TEST(HttpClient, AuthorizationCredentialsNeverReachTheLog) {
     World w;
-    HttpClient::Current().UseFakeTransport();
+    UseFakeTransport(HttpClient::Current());
     WebRequest r = WebRequest::Get("http://127.0.0.1:1/api/apps/settings/by-token");
     r.SetRequestHeader("Authorization", "Bearer local-settings-token");
     LogCapture log;
@@ -252,7 +252,7 @@ TEST(HttpClient, AuthorizationCredentialsNeverReachTheLog) {
 
 TEST(FakeHttpTransport, CompletesOnTheChosenFrame) {
     World w;
-    FakeHttpTransport& fake = HttpClient::Current().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(HttpClient::Current());
     const std::string url = "http://127.0.0.1:8620/api/users/points/total?gameType=zuv";
     fake.Answer(url, 200, " 42 ", 3);
     fake.Answer(url, 500, "second", 1);
@@ -284,7 +284,7 @@ TEST(FakeHttpTransport, CompletesOnTheChosenFrame) {
 
 TEST(FakeHttpTransport, UnansweredRequestsTimeOutOnTheRealTimeClock) {
     World w;
-    FakeHttpTransport& fake = HttpClient::Current().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(HttpClient::Current());
     auto* host = GameObject::Create("Host")->AddComponent<Host>();
     Time::SetTimeScale(0);  // real time still runs
     Outcome probe, late;
@@ -313,7 +313,7 @@ TEST(FakeHttpTransport, UnansweredRequestsTimeOutOnTheRealTimeClock) {
 
 TEST(FakeHttpTransport, AStoppedSequenceCancelsItsRequest) {
     World w;
-    FakeHttpTransport& fake = HttpClient::Current().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(HttpClient::Current());
     const std::string url = "http://127.0.0.1:8620/api/gems/coins?gametype=zuv&platformname=mobile";
     fake.Answer(url, 200, "{\"coin\":5}", 2);
     GameObject* g = GameObject::Create("Tile");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Platform/AppConfig.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
@@ -26,7 +26,7 @@ protected:
         AppConfig config = saved_;
         config.game_api_base = "http://127.0.0.1:9";
         AppConfig::SetCurrent(config);
-        fake = &w.world.Service<HttpClient>().UseFakeTransport();
+        fake = &UseFakeTransport(w.world.Service<HttpClient>());
     }
     void TearDown() override { AppConfig::SetCurrent(saved_); }
 

@@ -12,7 +12,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Platform/AppConfig.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Tests/Support/SceneStandIns.h"
 #include "Tests/Support/TestWorld.h"
@@ -45,7 +45,7 @@ protected:
         config.game_api_base = base;
         AppConfig::SetCurrent(config);
     }
-    FakeHttpTransport& Fake() { return HttpClient::Current().UseFakeTransport(); }
+    FakeHttpTransport& Fake() { return UseFakeTransport(HttpClient::Current()); }
 
     /// Starts a sequence on the host and runs frames until nothing is in flight any more.
     void Run(Task task, int maxFrames = 20) {

@@ -1,4 +1,4 @@
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -70,6 +70,13 @@ void FakeHttpTransport::Poll() {
     }
     // Completed after the scan, so nothing resumed here can change the list under it.
     for (Pending& p : finished) p.exchange->Complete(p.answer.status, std::move(p.answer.body), std::move(p.answer.error));
+}
+
+FakeHttpTransport& UseFakeTransport(HttpClient& client) {
+    auto fake = std::make_unique<FakeHttpTransport>();
+    FakeHttpTransport& ref = *fake;
+    client.SetTransport(std::move(fake));
+    return ref;
 }
 
 }  // namespace zuv

@@ -71,4 +71,8 @@ private:
     size_t cancelled_ = 0;
 };
 
+/// Switches `client` to a fresh fake transport and returns it; exchanges in flight on the
+/// old transport are dropped.
+FakeHttpTransport& UseFakeTransport(HttpClient& client);
+
 }  // namespace zuv
