@@ -18,12 +18,14 @@ AppConfig& CurrentConfig() {
     return config;
 }
 
-// "--name VALUE" or "--name=VALUE"; advances `i` past what it used.
-std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name) {
+// "--name VALUE" or "--name=VALUE"; advances `i` past what it used. A name without its value
+// sets `missing`.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                                       bool& missing) {
     const std::string& a = args[i];
     if (a == name) {
         if (i + 1 >= args.size()) {
-            Log::Warning("Missing value after " + name);
+            missing = true;
             return std::nullopt;
         }
         return args[++i];
@@ -77,19 +79,30 @@ std::optional<std::string> AppConfig::ProcessEnvironment(const std::string& name
 }
 
 AppConfig AppConfig::Load(const std::vector<std::string>& args, const Environment& env) {
+    AppConfig config;
     std::optional<std::string> configArg, dataArg;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (auto v = OptionValue(args, i, "--config"))
+    for (size_t i = 0; i < args.size() && config.request != Request::Invalid; ++i) {
+        bool missing = false;
+        if (auto v = OptionValue(args, i, "--config", missing)) {
             configArg = v;
-        else if (auto d = OptionValue(args, i, "--data-dir"))
+        } else if (auto d = OptionValue(args, i, "--data-dir", missing)) {
             dataArg = d;
-        else if (args[i] != "--config" && args[i] != "--data-dir")
-            Log::Warning("Ignoring the argument " + args[i]);
+        } else if (missing) {
+            config.request = Request::Invalid;
+            config.argumentError = args[i] + " needs a value";
+        } else if (args[i] == "--help" || args[i] == "-h") {
+            if (config.request == Request::Run) config.request = Request::Help;
+        } else if (args[i] == "--version") {
+            if (config.request == Request::Run) config.request = Request::Version;
+        } else {
+            config.request = Request::Invalid;
+            config.argumentError = "unknown argument " + args[i];
+        }
     }
+    if (config.request != Request::Run) return config;
     if (!configArg) configArg = env("ZUV_CONFIG");
     if (!dataArg) dataArg = env("ZUV_DATA_DIR");
 
-    AppConfig config;
     config.dataDir = dataArg && !dataArg->empty() ? std::filesystem::path(*dataArg) : DefaultDataDir(env);
     if (configArg && !configArg->empty()) {
         config.configFile = *configArg;

@@ -26,12 +26,20 @@ struct AppConfig {
     std::filesystem::path configFile;  // empty when none was named
     std::filesystem::path dataDir;
 
+    /// What the command line asks of the program: the game, the usage or the version printed,
+    /// or nothing but the usage error in `argumentError` (an unknown argument, a missing value).
+    enum class Request { Run, Help, Version, Invalid };
+    Request request = Request::Run;
+    std::string argumentError;
+    static constexpr const char* USAGE = "usage: zuv [--config FILE] [--data-dir DIR] [--help] [--version]";
+
     /// Looks a variable up in the environment (nothing when unset).
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     static std::optional<std::string> ProcessEnvironment(const std::string& name);
 
     /// Reads the command line, the environment and the config file; the settings
-    /// credential is registered as a log secret.
+    /// credential is registered as a log secret. A command line that asks for anything but
+    /// the game leaves the rest at the defaults and reads no file.
     static AppConfig Load(const std::vector<std::string>& args, const Environment& env = ProcessEnvironment);
     static AppConfig Load(int argc, char** argv);
 

@@ -121,3 +121,39 @@ TEST(AppConfig, TheSettingsCredentialNeverReachesTheLog) {
     Log::ClearSecrets();
     EXPECT_TRUE(log.ContainsExact("Authorization: Bearer ***"));
 }
+
+TEST(AppConfig, TheCommandLineAsksForTheGameTheUsageTheVersionOrIsAnError) {
+    using Request = AppConfig::Request;
+    TempDir tmp;
+    WriteFile(tmp / "zuv.json", R"({"push_app_id":"from-file"})");
+    const std::string file = (tmp / "zuv.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        Request request;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, Request::Run, ""},
+        {{"--config", file, "--data-dir=/d"}, Request::Run, ""},
+        {{"--help"}, Request::Help, ""},
+        {{"-h", "--version"}, Request::Help, ""},
+        {{"--data-dir", "/d", "--version"}, Request::Version, ""},
+        {{"--fullscreen"}, Request::Invalid, "unknown argument --fullscreen"},
+        {{"/home/p/data"}, Request::Invalid, "unknown argument /home/p/data"},
+        {{"--help", "--bogus"}, Request::Invalid, "unknown argument --bogus"},
+        {{"--config", file, "--data-dir"}, Request::Invalid, "--data-dir needs a value"},
+        {{"--config"}, Request::Invalid, "--config needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        LogCapture log;
+        const AppConfig config = AppConfig::Load(c.args, Env({{"HOME", "/h"}, {"ZUV_CONFIG", file}}));
+        EXPECT_EQ(config.request, c.request) << line;
+        EXPECT_EQ(config.argumentError, c.error) << line;
+        // Only the game reads the configuration; the other answers touch nothing.
+        EXPECT_EQ(config.push_app_id, c.request == Request::Run ? "from-file" : "local-push-app") << line;
+        EXPECT_EQ(log.Count("Config"), 0) << line;
+    }
+    Log::ClearSecrets();
+}
