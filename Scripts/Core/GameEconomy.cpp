@@ -17,6 +17,11 @@ void GameEconomy::Awake() {
 }
 
 void GameEconomy::SyncWithServer() {
+    // A player who has not registered has no account to read; the server would only refuse.
+    if (EconomyAPI::GetToken().empty()) {
+        Log::Info("Not registered yet: the gems, assets and points are not fetched");
+        return;
+    }
     StartCoroutine(EconomyAPI::FetchGemBalance([this](int gems) { SetGems(gems); }));
     StartCoroutine(EconomyAPI::FetchMyAssets([](const std::vector<std::string>& ids) {
         Log::Info("Synced Assets: Found " + std::to_string(ids.size()) + " items.");

@@ -1,7 +1,7 @@
 #pragma once
 // The one gem store of the application: the gem count ("PlayerGems"), the owned-asset flags
 // ("Owned_" + id) and the points total, each synchronised with the game API when the store
-// is created and on `RefreshBalance`. It lives across scene loads; a second copy destroys
+// is created and on `RefreshBalance`, once a token is stored (after registration). It lives across scene loads; a second copy destroys
 // its own object.
 #include <string>
 
@@ -22,7 +22,8 @@ public:
 
     void Awake() override;
 
-    /// Starts the three synchronising requests (balance, assets, points) on this object.
+    /// Starts the three synchronising requests (balance, assets, points) on this object; without
+    /// a stored token it logs one line and asks nothing.
     void SyncWithServer();
     void RefreshBalance() { SyncWithServer(); }
 

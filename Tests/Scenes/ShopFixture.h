@@ -70,8 +70,9 @@ protected:
     }
     void TearDown() override { AppConfig::SetCurrent(savedConfig_); }
 
-    /// Opens the shop scene with the server reporting `gems` and no owned assets.
+    /// Opens the shop scene for a registered player, the server reporting `gems` and no owned assets.
     void Open(int gems) {
+        PlayerPrefs::SetString("AccessToken", "tok-shop-0042");
         fake->Answer(kGemsUrl, 200, "{\"userId\":7,\"coin\":" + std::to_string(gems) + "}");
         fake->Answer(kAssetsUrl, 200, "{\"assets\":[]}");
         fake->Answer(kPointsUrl, 200, "0");

@@ -84,7 +84,8 @@ protected:
 TEST_F(EndToEndTest, RegisterSynchroniseBuySubmitAndSeeTheLeaderboard) {
     w.Load("WebPractice");
     ASSERT_TRUE(Pump([] { return true; }));
-    EXPECT_TRUE(Logged(LogLevel::Error, "Fetch Gems Failed: HTTP/1.1 401 Unauthorized")) << "no token yet";
+    EXPECT_TRUE(Logged(LogLevel::Info, "Not registered yet: the gems, assets and points are not fetched"));
+    EXPECT_TRUE(LinesStartingWith("Fetch").empty()) << "no token yet, so nothing is asked and nothing refused";
 
     w.RunFor(2.5);
     RegistrationController::Instance->OpenRegistration();

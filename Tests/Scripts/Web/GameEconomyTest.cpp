@@ -22,6 +22,7 @@ const std::string kPoints = kFakeBase + "/api/users/points/total?gameType=zuv";
 
 class GameEconomyTest : public WebTest {
 protected:
+    GameEconomyTest() { PlayerPrefs::SetString("AccessToken", "tok-5a6b7c8d"); }
     GameEconomy* MakeEconomy() { return GameObject::Create("GameEconomy")->AddComponent<GameEconomy>(); }
 
     template <class Label>
@@ -90,7 +91,6 @@ TEST_F(GameEconomyTest, FailedOrUnreadableAnswersChangeNothing) {
     EXPECT_EQ(events, 0);
     EXPECT_EQ(PlayerStats::TotalScore(), 9);
     EXPECT_EQ(LinesStartingWith("Synced").size(), 0u);
-    EXPECT_EQ(*fake.Sent()[0].Header("Authorization"), "Bearer ") << "no token before registration";
 
     // An empty asset list still saves, and reports no items.
     AnswerSync(R"({"coin":7})", R"({"assets":[]})", "11");
@@ -99,6 +99,29 @@ TEST_F(GameEconomyTest, FailedOrUnreadableAnswersChangeNothing) {
     EXPECT_EQ(economy->GetGems(), 7);
     EXPECT_EQ(PlayerStats::TotalScore(), 11);
     EXPECT_TRUE(Logged(LogLevel::Info, "Synced Assets: Found 0 items."));
+}
+
+TEST_F(GameEconomyTest, BeforeRegistrationNothingIsAskedAndTheStoredValuesStay) {
+    PlayerPrefs::DeleteKey("AccessToken");
+    PlayerPrefs::SetInt("PlayerGems", 40);
+    PlayerPrefs::SetInt("UserTotalScore", 9);
+    GameEconomy* economy = MakeEconomy();
+    economy->RefreshBalance();
+    Settle();
+    EXPECT_TRUE(fake.Sent().empty());
+    EXPECT_EQ(economy->GetGems(), 40);
+    EXPECT_EQ(PlayerStats::TotalScore(), 9);
+    EXPECT_EQ(LinesStartingWith("Not registered yet").size(), 2u) << "one line for each synchronisation";
+    for (const LogLine& line : w.log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+    // Registration stores the token; the next synchronisation asks with it.
+    PlayerPrefs::SetString("AccessToken", "tok-5a6b7c8d");
+    AnswerSync(R"({"coin":70})", "{}", "3");
+    economy->RefreshBalance();
+    Settle();
+    ASSERT_EQ(fake.Sent().size(), 3u);
+    EXPECT_EQ(*fake.Sent()[0].Header("Authorization"), "Bearer tok-5a6b7c8d");
+    EXPECT_EQ(economy->GetGems(), 70);
 }
 
 TEST_F(GameEconomyTest, ASecondStoreDestroysItsObjectAndStartsNothing) {
