@@ -195,14 +195,16 @@ TEST(LocalizationTable, SinhalaKeepsPlaceholdersAndSharedTexts) {
     EXPECT_NE(byKey.at("sys_update_msg").sinhala.find("ZUV"), std::string_view::npos);
 }
 
-// The Sinhala font has no Latin letters: anything but Sinhala, digits, punctuation and the
-// game's name would fall back to another font mid-word. Conjuncts need a joiner after the
+// The Sinhala font has no Latin letters: anything but Sinhala, digits, punctuation, the
+// game's name and the teams' letters would fall back to another font mid-word. Conjuncts need a joiner after the
 // al-lakuna, or they show a bare sign instead of the joined letter.
 TEST(LocalizationTable, SinhalaTextsAreWrittenInSinhala) {
     const std::u32string_view punctuation = U" !?.,'-";
     for (const TranslationRow& row : TranslationRows()) {
         std::string text(row.sinhala);
-        for (std::string_view allowed : {"{0}", "ZUV"}) {
+        const bool teamName = row.key == "mp_mmteamA" || row.key == "mp_mmteamB";
+        const std::string_view team = teamName ? row.key.substr(row.key.size() - 1) : std::string_view("ZUV");
+        for (std::string_view allowed : std::initializer_list<std::string_view>{"{0}", "ZUV", team}) {
             for (size_t at; (at = text.find(allowed)) != std::string::npos;) text.replace(at, allowed.size(), " ");
         }
         std::u32string cps;
@@ -235,4 +237,47 @@ TEST(LocalizationTable, TheSinhalaFontHasEveryLetterUsed) {
     }
     EXPECT_TRUE(missing.empty()) << "first missing: U+" << std::hex << static_cast<uint32_t>(*missing.begin());
     FontAsset::CloseAll();
+}
+
+// A space before "!", "?" or "..." lets the line break strand the mark at the start of a line;
+// Sinhala sets them against the word (the English texts keep theirs as they are).
+TEST(LocalizationTable, SinhalaMarksFollowTheirWordWithoutASpace) {
+    for (const TranslationRow& row : TranslationRows())
+        for (std::string_view mark : {" !", " ?", " ..."})
+            EXPECT_EQ(CountOf(row.sinhala, mark), 0u) << row.key << " has \"" << mark << "\"";
+}
+
+// One word for each thing across the texts: a trick is අත (the last-trick popup and its
+// lines), a round is වටය; the six-digit code is the room number, කාමර අංකය; the loser is
+// the subject of පැරදුණා ("lost from the round"); ඔබ is always the player, so the texts
+// about the other team choosing trump say ඔවුන්.
+TEST(LocalizationTable, SinhalaKeepsOneWordForEachThing) {
+    struct Case {
+        std::string_view key;
+        std::vector<std::string_view> has;
+        std::vector<std::string_view> hasNot;
+    };
+    const Case cases[] = {
+        {"game_last_round", {"අත"}, {"වටය"}},
+        {"lr_none", {"අතක්"}, {"වටය"}},
+        {"lr_won", {"අත දිනුවා"}, {"වටය"}},
+        {"lr_lost", {"අතෙන් පැරදුණා"}, {"වටය"}},
+        {"round_lost", {"වටයෙන් පැරදුණා"}, {"වටය පැරදුණා"}},
+        {"roundlost", {"වටයෙන් පැරදුණා"}, {"වටය පැරදුණා"}},
+        {"roundwon", {"වටය"}, {"අත"}},
+        {"mp_join_code_desc", {"කාමර අංකය"}, {"කේතය"}},
+        {"mp_share_id", {"කාමර අංකය"}, {"කේතය"}},
+        {"mp_invalid_id_title", {"කාමර අංකය"}, {"කේතය"}},
+        {"mp_invalid_id_desc", {"කාමර අංකය"}, {"කේතය"}},
+        {"roundwon2", {"ඔවුන් තුරුම්පුව"}, {"ඔබ"}},
+        {"KapothiWonMsg", {"ඔවුන් අපිට"}, {"ඔබ"}},
+        {"roundlost1", {"ඔවුන් තුරුම්පුව"}, {"ඔබ"}},
+        {"roundwon1", {"අපි තුරුම්පුව"}, {"ඔබ"}},
+    };
+    const auto byKey = RowsByKey();
+    for (const Case& c : cases) {
+        const std::string_view text = byKey.at(c.key).sinhala;
+        for (std::string_view part : c.has) EXPECT_GT(CountOf(text, part), 0u) << c.key << " lacks " << part;
+        for (std::string_view part : c.hasNot) EXPECT_EQ(CountOf(text, part), 0u) << c.key << " has " << part;
+    }
 }
