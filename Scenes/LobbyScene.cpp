@@ -6,6 +6,8 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/InputField.h"
+#include "Engine/UI/LayoutElement.h"
+#include "Engine/UI/LayoutGroup.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr Color kHint{0.55f, 0.57f, 0.62f, 1};
 constexpr Color kWarning{0.86f, 0.2f, 0.2f, 1};
 constexpr int kDigits = 6;
+constexpr float kSlotPitch = 200;                   // from one player slot's top to the next one's
+constexpr float kSlotsHeight = 3 * kSlotPitch + 180;  // four slots of 180
 
 using Action = void (FriendsLobbyManager::*)();
 
@@ -36,13 +40,40 @@ GameObject* Board(const std::string& name, GameObject* canvas, Place place) {
     return Panel(name, canvas, place, "ui/panel_dark")->gameObject();
 }
 
+// A board's texts stand in a column from its top, each as tall as its wrapped lines, so a text
+// that wraps to more lines (as Sinhala does) pushes the next part down instead of drawing over
+// it. The parts marked `Fixed` keep the places they were given.
+void StackFromTop(GameObject* board, float top, float spacing) {
+    auto* column = board->AddComponent<VerticalLayoutGroup>();
+    column->padding = {0, 0, top, 0};
+    column->spacing = spacing;
+    column->childAlignment = TextAnchor::UpperCenter;
+    column->childControlHeight = true;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+}
+
+GameObject* Fixed(GameObject* g) {
+    g->AddComponent<LayoutElement>()->ignoreLayout = true;
+    return g;
+}
+
+template <class Part>
+Part* Fixed(Part* part) {
+    Fixed(part->gameObject());
+    return part;
+}
+
 void BuildSelection(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("SelectionPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {920, 900}});
+    GameObject* panel = Board("SelectionPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {920, 1000}});
+    StackFromTop(panel, 60, 30);
     KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {820, 110}}, "mp_play_friends_title", 64, kGold);
     KeyLabel("Description", panel, {{0.5f, 1}, {0, -250}, {800, 140}}, "mp_room_desc", 42, kCream);
-    Bind(TextButton("CreateButton", panel, {{0.5f, 0.5f}, {0, -80}, {640, 160}}, "ui/button_primary", "mp_create_room", 54),
+    Bind(Fixed(TextButton("CreateButton", panel, {{0.5f, 0.5f}, {0, -130}, {640, 160}}, "ui/button_primary",
+                          "mp_create_room", 54)),
          m, &FriendsLobbyManager::OnCreateRoomClicked);
-    Bind(TextButton("JoinButton", panel, {{0.5f, 0.5f}, {0, -280}, {640, 160}}, "ui/button_secondary", "mp_join_room", 54),
+    Bind(Fixed(TextButton("JoinButton", panel, {{0.5f, 0.5f}, {0, -330}, {640, 160}}, "ui/button_secondary",
+                          "mp_join_room", 54)),
          m, &FriendsLobbyManager::OnJoinRoomClicked);
     m->selectionPanel = panel;
 }
@@ -60,14 +91,16 @@ InputField* DigitBox(GameObject* row, int i) {
 }
 
 void BuildCodeEntry(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("InputPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {960, 980}});
-    KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {860, 110}}, "mp_join_friends_title", 62, kGold);
+    GameObject* panel = Board("InputPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {960, 1060}});
+    StackFromTop(panel, 60, 24);
+    // The title keeps clear of the back button in the board's corner.
+    KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {680, 110}}, "mp_join_friends_title", 62, kGold);
     KeyLabel("Description", panel, {{0.5f, 1}, {0, -230}, {840, 110}}, "mp_join_code_desc", 40, kCream);
-    GameObject* row = Box("CodeRow", panel, {{0.5f, 0.5f}, {0, 60}, {800, 150}});
+    GameObject* row = Fixed(Box("CodeRow", panel, {{0.5f, 0.5f}, {0, 20}, {800, 150}}));
     for (int i = 0; i < kDigits; ++i) m->codeInputs.emplace_back(DigitBox(row, i));
 
     // The field that takes the typing lies invisibly over the boxes, so a tap on them focuses it.
-    GameObject* hidden = Box("HiddenInput", panel, {{0.5f, 0.5f}, {0, 60}, {800, 150}});
+    GameObject* hidden = Fixed(Box("HiddenInput", panel, {{0.5f, 0.5f}, {0, 20}, {800, 150}}));
     auto* catcher = hidden->AddComponent<Image>();
     catcher->color = Color{1, 1, 1, 0};
     auto* field = hidden->AddComponent<InputField>();
@@ -77,16 +110,17 @@ void BuildCodeEntry(GameObject* canvas, FriendsLobbyManager* m) {
     field->textComponent = Label("Text", hidden, {{0.5f, 0.5f}, {0, 0}, {800, 150}}, "", 10, Color{0, 0, 0, 0});
     m->hiddenMasterInput = field;
 
-    m->inputErrorText = Label("ErrorText", panel, {{0.5f, 0.5f}, {0, -70}, {860, 70}}, "", 40, kWarning);
-    Bind(TextButton("SubmitButton", panel, {{0.5f, 0}, {0, 270}, {600, 150}}, "ui/button_primary", "mp_join_action_btn", 52),
+    m->inputErrorText = Fixed(Label("ErrorText", panel, {{0.5f, 0.5f}, {0, -110}, {860, 70}}, "", 40, kWarning));
+    Bind(Fixed(TextButton("SubmitButton", panel, {{0.5f, 0}, {0, 250}, {600, 150}}, "ui/button_primary",
+                          "mp_join_action_btn", 52)),
          m, &FriendsLobbyManager::OnSubmitCodeClicked);
-    Bind(IconButton("BackButton", panel, {{0, 1}, {80, -80}, {110, 110}}, "ui/button_secondary", "icons/icon_back"), m,
-         &FriendsLobbyManager::OnBackClicked);
+    Bind(Fixed(IconButton("BackButton", panel, {{0, 1}, {80, -80}, {110, 110}}, "ui/button_secondary", "icons/icon_back")),
+         m, &FriendsLobbyManager::OnBackClicked);
     m->inputPanel = panel;
 }
 
 LobbySlotUI* BuildSlot(GameObject* list, int i) {
-    GameObject* box = Panel("Slot" + std::to_string(i), list, {{0.5f, 1}, {0, -90.0f - i * 200.0f}, {880, 180}},
+    GameObject* box = Panel("Slot" + std::to_string(i), list, {{0.5f, 1}, {0, -90.0f - i * kSlotPitch}, {880, 180}},
                             "ui/panel_light")
                           ->gameObject();
     auto* slot = box->AddComponent<LobbySlotUI>();
@@ -97,6 +131,7 @@ LobbySlotUI* BuildSlot(GameObject* list, int i) {
     slot->statusButton = role;
     slot->statusImage = role->GetComponent<Image>();
     slot->statusText = Label("Label", role->gameObject(), {{0.5f, 0.5f}, {0, 2}, {290, 110}}, "", 40, kInk);
+    FitCaption(slot->statusText.Get());
     Ref<LobbySlotUI> self(slot);
     role->onClick.AddListener([self] {
         if (self) self->OnStatusButtonClicked();
@@ -105,13 +140,17 @@ LobbySlotUI* BuildSlot(GameObject* list, int i) {
 }
 
 void BuildRoom(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("LobbyPanel", canvas, {{0.5f, 0.5f}, {0, 40}, {980, 1400}});
+    GameObject* panel = Board("LobbyPanel", canvas, {{0.5f, 0.5f}, {0, 40}, {980, 1480}});
+    // The code, the two hints and the slots stand in one column, so wrapped hints move the slots down.
+    StackFromTop(panel, 50, 14);
     m->roomCodeDisplay = Label("RoomCode", panel, {{0.5f, 1}, {0, -100}, {860, 100}}, "", 66, kGold);
     KeyLabel("ShareHint", panel, {{0.5f, 1}, {0, -190}, {860, 70}}, "mp_share_id", 38, kCream);
     KeyLabel("FriendsHint", panel, {{0.5f, 1}, {0, -250}, {860, 60}}, "mp_add_friends", 34, kHint);
-    GameObject* list = Box("Slots", panel, {{0.5f, 1}, {0, -690}, {900, 800}});
+    GameObject* list = Box("Slots", panel, {{0.5f, 1}, {0, -690}, {900, kSlotsHeight}});
+    list->AddComponent<LayoutElement>()->preferredHeight = kSlotsHeight;
     for (int i = 0; i < 4; ++i) m->slots.emplace_back(BuildSlot(list, i));
-    Button* start = TextButton("StartButton", panel, {{0.5f, 0}, {0, 140}, {560, 150}}, "ui/button_primary", "mp_start", 54);
+    Button* start = Fixed(
+        TextButton("StartButton", panel, {{0.5f, 0}, {0, 130}, {560, 150}}, "ui/button_primary", "mp_start", 54));
     Bind(start, m, &FriendsLobbyManager::OnInitialStartClicked);
     m->startButton = start->gameObject();
     m->lobbyPanel = panel;

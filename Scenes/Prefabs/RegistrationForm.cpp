@@ -17,8 +17,9 @@ constexpr Color kHint{0.55f, 0.57f, 0.62f, 1};
 constexpr Color kWarning{0.78f, 0.16f, 0.16f, 1};
 constexpr float kFieldWidth = 780;
 
+/// An input field; a `placeholderKey` makes its placeholder follow the language.
 InputField* Field(const std::string& name, GameObject* parent, float y, const std::string& placeholder,
-                  InputField::ContentType type, int limit) {
+                  InputField::ContentType type, int limit, const std::string& placeholderKey = "") {
     Image* frame = table::Panel(name, parent, {{0.5f, 0.5f}, {0, y}, {kFieldWidth, 120}}, "ui/input_field");
     auto* field = frame->gameObject()->AddComponent<InputField>();
     field->targetGraphic = frame;
@@ -26,12 +27,10 @@ InputField* Field(const std::string& name, GameObject* parent, float y, const st
     field->characterLimit = limit;
     const Place inner{{0.5f, 0.5f}, {0, 0}, {kFieldWidth - 60, 100}};
     field->textComponent = table::Label("Text", frame->gameObject(), inner, "", 48, table::kInk, TextAnchor::MiddleLeft);
-    field->placeholder = table::Label("Placeholder", frame->gameObject(), inner, placeholder, 48, kHint, TextAnchor::MiddleLeft);
+    Text* hint = table::Label("Placeholder", frame->gameObject(), inner, placeholder, 44, kHint, TextAnchor::MiddleLeft);
+    if (!placeholderKey.empty()) table::Localize(hint, placeholderKey);
+    field->placeholder = hint;
     return field;
-}
-
-void Caption(const std::string& name, GameObject* parent, float y, const std::string& text) {
-    table::Label(name, parent, {{0.5f, 0.5f}, {0, y}, {kFieldWidth, 60}}, text, 40, table::kInk, TextAnchor::MiddleLeft);
 }
 
 }  // namespace
@@ -41,16 +40,16 @@ GameObject* BuildRegistrationForm(GameObject* canvas) {
     World::Current().BeginBuild();
     GameObject* root = table::FullBox("RegistrationForm", canvas);
 
-    GameObject* panel = table::Panel("DetailsPanel", root, {{0.5f, 0.5f}, {0, 60}, {920, 1080}}, "ui/panel_light")->gameObject();
-    table::Label("Title", panel, {{0.5f, 0.5f}, {0, 420}, {820, 100}}, "Welcome!", 72, table::kInk);
-    table::Label("Subtitle", panel, {{0.5f, 0.5f}, {0, 340}, {820, 60}}, "Register to keep your gems and points", 36, kHint);
-    Caption("UsernameLabel", panel, 240, "User name");
-    InputField* name = Field("UsernameInput", panel, 160, "Your name", InputField::ContentType::Standard, 16);
-    Caption("PhoneLabel", panel, 40, "Mobile number");
-    InputField* phone = Field("PhoneInput", panel, -40, "07XXXXXXXX", InputField::ContentType::Pin, 10);
-    Text* warning = table::Label("WarningText", panel, {{0.5f, 0.5f}, {0, -150}, {kFieldWidth, 80}}, "", 36, kWarning);
-    Button* submit = table::MakeButton("SubmitButton", panel, {{0.5f, 0.5f}, {0, -330}, {600, 140}}, "ui/button_primary");
-    table::Label("Label", submit->gameObject(), {{0.5f, 0.5f}, {0, 4}, {600, 140}}, "Register", 54);
+    GameObject* panel = table::Panel("DetailsPanel", root, {{0.5f, 0.5f}, {0, 60}, {920, 980}}, "ui/panel_light")->gameObject();
+    // Every caption comes from the string table, so the form reads in the chosen language.
+    table::KeyLabel("Title", panel, {{0.5f, 0.5f}, {0, 375}, {820, 190}}, "details_Title", 64, table::kInk);
+    InputField* name = Field("UsernameInput", panel, 210, "", InputField::ContentType::Standard, 16, "details_nameinfo");
+    table::KeyLabel("PhoneLabel", panel, {{0.5f, 0.5f}, {0, 80}, {kFieldWidth, 70}}, "details_numinfo", 40, table::kInk,
+                    TextAnchor::MiddleLeft);
+    InputField* phone = Field("PhoneInput", panel, 0, "07XXXXXXXX", InputField::ContentType::Pin, 10);
+    Text* warning = table::Label("WarningText", panel, {{0.5f, 0.5f}, {0, -130}, {kFieldWidth, 80}}, "", 36, kWarning);
+    Button* submit = table::TextButton("SubmitButton", panel, {{0.5f, 0.5f}, {0, -330}, {600, 140}}, "ui/button_primary",
+                                       "details_continue", 54);
 
     GameObject* overlay = table::FullBox("LoadingOverlay", root);
     table::Dim(overlay, 0.55f);

@@ -83,7 +83,7 @@ void Fill(GameObject& root) {
     RowLabel(board, "LanguageLabel", 50, "lbl_language");
     settings->languageDropdown = LanguageChoice(board, 50);
     RowLabel(board, "ProvinceLabel", -90, "lbl_province");
-    settings->provinceButton = TextButton("ProvinceButton", board, {kCentre, {kControlX - 20, -90}, {280, 92}},
+    settings->provinceButton = TextButton("ProvinceButton", board, {kCentre, {kControlX - 50, -90}, {340, 92}},
                                           "ui/button_secondary", "settings_change", 36);
 
     // The terms are English whatever the language, and so is their button.

@@ -1,5 +1,7 @@
 #include "Scenes/Prefabs/TableWidgets.h"
 
+#include <algorithm>
+
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/LottiePlayer.h"
@@ -93,6 +95,7 @@ Button* TextButton(const std::string& name, GameObject* parent, Place place, con
     Button* button = MakeButton(name, parent, place, sprite);
     Text* caption = Label("Label", button->gameObject(), {{0.5f, 0.5f}, {0, 4}, place.size}, key, fontSize);
     Localize(caption, key);
+    FitCaption(caption);
     return button;
 }
 
@@ -104,7 +107,38 @@ Button* IconButton(const std::string& name, GameObject* parent, Place place, con
     return button;
 }
 
+void FitCaption(Text* caption) {
+    // Room on either side of the caption: a tenth of the button's width, at least 14 units.
+    RectTransform* rt = caption->rectTransform();
+    const float inset = std::max(14.0f, rt->sizeDelta.x * 0.1f);
+    rt->sizeDelta.x = std::max(1.0f, rt->sizeDelta.x - 2 * inset);
+    World& world = World::Current();
+    world.BeginBuild();
+    auto* fit = caption->gameObject()->AddComponent<CaptionFit>();
+    fit->caption = caption;
+    fit->largest = caption->fontSize;
+    fit->smallest = std::max(1, caption->fontSize * 2 / 3);
+    world.EndBuild();
+}
+
 }  // namespace table
+
+void CaptionFit::LateUpdate() {
+    Text* text = caption.Get();
+    if (!text) return;
+    const float width = text->rectTransform()->rect().width;
+    if (text->text == fittedText_ && text->font == fittedFont_ && width == fittedWidth_) return;
+    fittedText_ = text->text;
+    fittedFont_ = text->font;
+    fittedWidth_ = width;
+    text->fontSize = largest;
+    const float natural = text->Measure(0).x;
+    if (natural <= width || natural <= 0) return;
+    // Widths grow with the font size; start from the proportional size and step down to be sure.
+    int size = std::max(smallest, static_cast<int>(static_cast<float>(largest) * width / natural));
+    text->fontSize = size;
+    while (size > smallest && text->Measure(0).x > width) text->fontSize = --size;
+}
 
 void TablePopIn::OnEnable() {
     transform().localScale = Vec3{0, 0, 0};

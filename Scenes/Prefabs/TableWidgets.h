@@ -11,6 +11,7 @@
 namespace zuv {
 
 class Button;
+class FontAsset;
 class Image;
 class LocalizedText;
 class LottiePlayer;
@@ -51,14 +52,33 @@ LocalizedText* Localize(Text* label, const std::string& key);
 LocalizedText* KeyLabel(const std::string& name, GameObject* parent, Place place, const std::string& key,
                         int fontSize, Color color = Color::White(), TextAnchor alignment = TextAnchor::MiddleCenter);
 Button* MakeButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite);
-/// A button with a localized caption child named "Label".
+/// A button with a localized caption child named "Label", kept inside the button's padding.
 Button* TextButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite,
                    const std::string& key, int fontSize = 46);
 /// A button with a picture child named "Icon" inset into it.
 Button* IconButton(const std::string& name, GameObject* parent, Place place, const std::string& sprite,
                    const std::string& icon);
 
+/// Insets `caption` from its button's sides and lets it shrink to stay on one line (see CaptionFit).
+void FitCaption(Text* caption);
+
 }  // namespace table
+
+/// Keeps a button's caption on one line inside its rect: when the text (in the current language
+/// and font) is wider than the rect at `largest`, the font shrinks to fit, down to `smallest`;
+/// below that the caption wraps. It measures again only when the text, font or width changes.
+class CaptionFit : public Behaviour {
+public:
+    Ref<Text> caption;
+    int largest = 46;
+    int smallest = 24;
+    void LateUpdate() override;
+
+private:
+    std::string fittedText_;
+    const FontAsset* fittedFont_ = nullptr;
+    float fittedWidth_ = -1;
+};
 
 /// Grows its object from nothing each time it is shown.
 class TablePopIn : public Behaviour {

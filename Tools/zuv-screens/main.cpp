@@ -22,6 +22,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Dropdown.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/InputField.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
@@ -35,6 +36,8 @@
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Core/ScoreManager.h"
+#include "Scripts/Multiplayer/FriendsLobbyManager.h"
+#include "Scripts/Multiplayer/LobbySlotUI.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
@@ -419,6 +422,57 @@ void OnlineTableShots(std::vector<std::pair<std::string, std::function<void(Run&
                      }});
 }
 
+/// Opens the friends' room without a session, on its first panel.
+FriendsLobbyManager* OpenFriendsRoom(Run& r, int language) {
+    OpenTable(r, "LobbyScene", 0, language);
+    FriendsLobbyManager* room = FriendsLobbyManager::Instance.Get();
+    if (!room) r.Missing("the friends' room");
+    return room;
+}
+
+/// The friends' room's three panels: the choice between creating and joining, the code entry
+/// with three digits typed, and a full room as its host sees it (the slots filled in as the
+/// room's players would fill them, the partner picked).
+void FriendsRoomShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"friends_choice" + suffix, [language, suffix](Run& r) {
+                             if (!OpenFriendsRoom(r, language)) return;
+                             r.Save("friends_choice" + suffix);
+                         }});
+        shots.push_back({"friends_code" + suffix, [language, suffix](Run& r) {
+                             FriendsLobbyManager* room = OpenFriendsRoom(r, language);
+                             if (!room) return;
+                             room->OnJoinRoomClicked();
+                             if (room->hiddenMasterInput) room->hiddenMasterInput->SetText("482");
+                             r.Step(0.3);
+                             r.Save("friends_code" + suffix);
+                         }});
+        shots.push_back({"friends_room" + suffix, [language, suffix](Run& r) {
+                             FriendsLobbyManager* room = OpenFriendsRoom(r, language);
+                             if (!room) return;
+                             room->ShowLobbyPanel("482913");
+                             struct Seat {
+                                 const char* name;
+                                 const char* role;
+                                 Color LobbySlotUI::*color;
+                             };
+                             const Seat seats[] = {{"Asha", "mp_you", &LobbySlotUI::colorGray},
+                                                   {"Bimal", "mp_partner", &LobbySlotUI::colorPartner},
+                                                   {"Chathu", "mp_opponent", &LobbySlotUI::colorOpponent},
+                                                   {"Dinu", "mp_opponent", &LobbySlotUI::colorOpponent}};
+                             for (size_t i = 0; i < room->slots.size() && i < std::size(seats); ++i) {
+                                 LobbySlotUI* slot = room->slots[i].Get();
+                                 if (!slot) continue;
+                                 if (slot->nameText) slot->nameText->text = seats[i].name;
+                                 slot->SetButtonState(seats[i].role, slot->*seats[i].color, i > 0);
+                             }
+                             r.Step(0.3);
+                             r.Save("friends_room" + suffix);
+                         }});
+    }
+}
+
 using Shot = std::function<void(Run&)>;
 
 std::vector<std::pair<std::string, Shot>> Shots() {
@@ -541,11 +595,20 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Step(1.0);
              r.Save("registration");
          }},
+        {"registration_sinhala",
+         [](Run& r) {
+             OpenTable(r, "PracticeScene", 1, 1);
+             DealFully(r);
+             if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
+             r.Step(1.0);
+             r.Save("registration_sinhala");
+         }},
     };
     StartupShots(shots);
     SettingsShots(shots);
     SearchAndShopShots(shots);
     OnlineTableShots(shots);
+    FriendsRoomShots(shots);
     return shots;
 }
 
