@@ -126,13 +126,16 @@ void FitCaption(Text* caption) {
 void CaptionFit::LateUpdate() {
     Text* text = caption.Get();
     if (!text) return;
-    const float width = text->rectTransform()->rect().width;
+    float width = text->rectTransform()->rect().width;
     if (text->text == fittedText_ && text->font == fittedFont_ && width == fittedWidth_) return;
     fittedText_ = text->text;
     fittedFont_ = text->font;
     fittedWidth_ = width;
     text->fontSize = largest;
+    // Drawn at the screen's pixel size the glyphs round a little wider than measured here, so
+    // the text is fitted a few percent inside the rect, or it would wrap where it should not.
     const float natural = text->Measure(0).x;
+    width *= 0.95f;
     if (natural <= width || natural <= 0) return;
     // Widths grow with the font size; start from the proportional size and step down to be sure.
     int size = std::max(smallest, static_cast<int>(static_cast<float>(largest) * width / natural));
