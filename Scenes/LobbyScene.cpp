@@ -25,7 +25,7 @@ namespace {
 constexpr Color kHint{0.55f, 0.57f, 0.62f, 1};
 constexpr Color kWarning{0.86f, 0.2f, 0.2f, 1};
 constexpr int kDigits = 6;
-constexpr float kSlotPitch = 200;                   // from one player slot's top to the next one's
+constexpr float kSlotPitch = 200;                     // from one player slot's top to the next one's
 constexpr float kSlotsHeight = 3 * kSlotPitch + 180;  // four slots of 180
 
 using Action = void (FriendsLobbyManager::*)();
@@ -114,15 +114,16 @@ void BuildCodeEntry(GameObject* canvas, FriendsLobbyManager* m) {
     Bind(Fixed(TextButton("SubmitButton", panel, {{0.5f, 0}, {0, 250}, {600, 150}}, "ui/button_primary",
                           "mp_join_action_btn", 52)),
          m, &FriendsLobbyManager::OnSubmitCodeClicked);
-    Bind(Fixed(IconButton("BackButton", panel, {{0, 1}, {80, -80}, {110, 110}}, "ui/button_secondary", "icons/icon_back")),
+    Bind(Fixed(IconButton("BackButton", panel, {{0, 1}, {80, -80}, {110, 110}}, "ui/button_secondary",
+                          "icons/icon_back")),
          m, &FriendsLobbyManager::OnBackClicked);
     m->inputPanel = panel;
 }
 
 LobbySlotUI* BuildSlot(GameObject* list, int i) {
-    GameObject* box = Panel("Slot" + std::to_string(i), list, {{0.5f, 1}, {0, -90.0f - i * kSlotPitch}, {880, 180}},
-                            "ui/panel_light")
-                          ->gameObject();
+    GameObject* box =
+        Panel("Slot" + std::to_string(i), list, {{0.5f, 1}, {0, -90.0f - i * kSlotPitch}, {880, 180}}, "ui/panel_light")
+            ->gameObject();
     auto* slot = box->AddComponent<LobbySlotUI>();
     slot->avatarImage = Picture("Avatar", box, {{0, 0.5f}, {100, 0}, {140, 140}}, Art("avatars/avatar_0"));
     slot->nameText = Label("Name", box, {{0, 0.5f}, {400, 0}, {420, 100}}, "Waiting for player...", 44, kInk,
@@ -149,8 +150,8 @@ void BuildRoom(GameObject* canvas, FriendsLobbyManager* m) {
     GameObject* list = Box("Slots", panel, {{0.5f, 1}, {0, -690}, {900, kSlotsHeight}});
     list->AddComponent<LayoutElement>()->preferredHeight = kSlotsHeight;
     for (int i = 0; i < 4; ++i) m->slots.emplace_back(BuildSlot(list, i));
-    Button* start = Fixed(
-        TextButton("StartButton", panel, {{0.5f, 0}, {0, 130}, {560, 150}}, "ui/button_primary", "mp_start", 54));
+    Button* start =
+        Fixed(TextButton("StartButton", panel, {{0.5f, 0}, {0, 130}, {560, 150}}, "ui/button_primary", "mp_start", 54));
     Bind(start, m, &FriendsLobbyManager::OnInitialStartClicked);
     m->startButton = start->gameObject();
     m->lobbyPanel = panel;

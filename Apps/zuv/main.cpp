@@ -42,18 +42,22 @@ bool PrepareDataDir(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     AppConfig config = AppConfig::Load(argc, argv);
     switch (config.request) {
-        case AppConfig::Request::Run: break;
+        case AppConfig::Request::Run:
+            break;
         case AppConfig::Request::Help:
-            std::printf("%s\n\n"
-                        "The four-player partnership card game, against bots or online.\n"
-                        "  --config FILE   the services to use (default: ZUV_CONFIG, else 127.0.0.1)\n"
-                        "  --data-dir DIR  where to keep preferences and logs (default: ZUV_DATA_DIR,\n"
-                        "                  else $XDG_DATA_HOME/zuv or ~/.local/share/zuv)\n"
-                        "  --help          print this and exit\n"
-                        "  --version       print the version and exit\n",
-                        AppConfig::USAGE);
+            std::printf(
+                "%s\n\n"
+                "The four-player partnership card game, against bots or online.\n"
+                "  --config FILE   the services to use (default: ZUV_CONFIG, else 127.0.0.1)\n"
+                "  --data-dir DIR  where to keep preferences and logs (default: ZUV_DATA_DIR,\n"
+                "                  else $XDG_DATA_HOME/zuv or ~/.local/share/zuv)\n"
+                "  --help          print this and exit\n"
+                "  --version       print the version and exit\n",
+                AppConfig::USAGE);
             return 0;
-        case AppConfig::Request::Version: std::printf("zuv %s\n", Application::version().c_str()); return 0;
+        case AppConfig::Request::Version:
+            std::printf("zuv %s\n", Application::version().c_str());
+            return 0;
         case AppConfig::Request::Invalid:
             std::fprintf(stderr, "zuv: %s\n%s\n", config.argumentError.c_str(), AppConfig::USAGE);
             return 2;

@@ -27,7 +27,8 @@ InputField* Field(const std::string& name, GameObject* parent, float y, const st
     field->characterLimit = limit;
     const Place inner{{0.5f, 0.5f}, {0, 0}, {kFieldWidth - 60, 100}};
     field->textComponent = table::Label("Text", frame->gameObject(), inner, "", 48, table::kInk, TextAnchor::MiddleLeft);
-    Text* hint = table::Label("Placeholder", frame->gameObject(), inner, placeholder, 44, kHint, TextAnchor::MiddleLeft);
+    Text* hint =
+        table::Label("Placeholder", frame->gameObject(), inner, placeholder, 44, kHint, TextAnchor::MiddleLeft);
     if (!placeholderKey.empty()) table::Localize(hint, placeholderKey);
     field->placeholder = hint;
     return field;
@@ -40,16 +41,18 @@ GameObject* BuildRegistrationForm(GameObject* canvas) {
     World::Current().BeginBuild();
     GameObject* root = table::FullBox("RegistrationForm", canvas);
 
-    GameObject* panel = table::Panel("DetailsPanel", root, {{0.5f, 0.5f}, {0, 60}, {920, 980}}, "ui/panel_light")->gameObject();
+    GameObject* panel =
+        table::Panel("DetailsPanel", root, {{0.5f, 0.5f}, {0, 60}, {920, 980}}, "ui/panel_light")->gameObject();
     // Every caption comes from the string table, so the form reads in the chosen language.
     table::KeyLabel("Title", panel, {{0.5f, 0.5f}, {0, 375}, {820, 190}}, "details_Title", 64, table::kInk);
-    InputField* name = Field("UsernameInput", panel, 210, "", InputField::ContentType::Standard, 16, "details_nameinfo");
+    InputField* name =
+        Field("UsernameInput", panel, 210, "", InputField::ContentType::Standard, 16, "details_nameinfo");
     table::KeyLabel("PhoneLabel", panel, {{0.5f, 0.5f}, {0, 80}, {kFieldWidth, 70}}, "details_numinfo", 40, table::kInk,
                     TextAnchor::MiddleLeft);
     InputField* phone = Field("PhoneInput", panel, 0, "07XXXXXXXX", InputField::ContentType::Pin, 10);
     Text* warning = table::Label("WarningText", panel, {{0.5f, 0.5f}, {0, -130}, {kFieldWidth, 80}}, "", 36, kWarning);
-    Button* submit = table::TextButton("SubmitButton", panel, {{0.5f, 0.5f}, {0, -330}, {600, 140}}, "ui/button_primary",
-                                       "details_continue", 54);
+    Button* submit = table::TextButton("SubmitButton", panel, {{0.5f, 0.5f}, {0, -330}, {600, 140}},
+                                       "ui/button_primary", "details_continue", 54);
 
     GameObject* overlay = table::FullBox("LoadingOverlay", root);
     table::Dim(overlay, 0.55f);

@@ -1,8 +1,8 @@
 #pragma once
 // The one gem store of the application: the gem count ("PlayerGems"), the owned-asset flags
 // ("Owned_" + id) and the points total, each synchronised with the game API when the store
-// is created and on `RefreshBalance`, once a token is stored (after registration). It lives across scene loads; a second copy destroys
-// its own object.
+// is created and on `RefreshBalance`, once a token is stored (after registration). It lives
+// across scene loads; a second copy destroys its own object.
 #include <string>
 
 #include "Engine/Core/Component.h"

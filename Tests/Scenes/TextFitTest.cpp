@@ -31,8 +31,8 @@ void RegisterLobbyScene();
 namespace zuv::test {
 namespace {
 
-constexpr float kSlack = 1;            // canvas units of rounding
-constexpr float kCaptionRoom = 12;     // the least room between a caption and its button's side
+constexpr float kSlack = 1;         // canvas units of rounding
+constexpr float kCaptionRoom = 12;  // the least room between a caption and its button's side
 
 bool Overlap(const UIRect& a, const UIRect& b) {
     return a.xMin() + kSlack < b.xMax() && b.xMin() + kSlack < a.xMax() && a.yMin() + kSlack < b.yMax() &&
@@ -87,7 +87,8 @@ protected:
         const UIRect frame = board->GetComponent<RectTransform>()->canvasRect();
         std::vector<Text*> texts;
         board->GetComponentsInChildren<Text>(texts);
-        std::erase_if(texts, [](Text* t) { return !t->gameObject()->activeInHierarchy() || t->text.empty() || t->color.a == 0; });
+        std::erase_if(
+            texts, [](Text* t) { return !t->gameObject()->activeInHierarchy() || t->text.empty() || t->color.a == 0; });
         std::vector<Button*> buttons;
         board->GetComponentsInChildren<Button>(buttons);
         std::erase_if(buttons, [](Button* b) { return !b->gameObject()->activeInHierarchy(); });
@@ -104,14 +105,16 @@ protected:
             for (Button* b : buttons) {
                 const UIRect face = RectTransform::Of(b->gameObject())->canvasRect();
                 if (!Within(t->gameObject(), b->gameObject())) {
-                    if (Overlap(ink, face)) problems.push_back(name + " \"" + t->text + "\" is drawn over " + b->gameObject()->name);
+                    if (Overlap(ink, face))
+                        problems.push_back(name + " \"" + t->text + "\" is drawn over " + b->gameObject()->name);
                 } else if (!Inside(ink, face, kCaptionRoom)) {
                     problems.push_back(b->gameObject()->name + "'s caption \"" + t->text + "\" touches its sides");
                 }
             }
         }
         for (Button* b : buttons)
-            if (!Inside(RectTransform::Of(b->gameObject())->canvasRect(), frame)) problems.push_back(b->gameObject()->name + " leaves the board");
+            if (!Inside(RectTransform::Of(b->gameObject())->canvasRect(), frame))
+                problems.push_back(b->gameObject()->name + " leaves the board");
         return problems;
     }
 
@@ -150,9 +153,17 @@ const Board kBoards[] = {
          return room->inputPanel.Get();
      }},
     {"room before the partner is picked",
-     [](TestWorld& w) { return FullRoom(w, {"mp_set_partner", "mp_set_partner", "mp_set_partner"}); }},
-    {"room with teams", [](TestWorld& w) { return FullRoom(w, {"mp_partner", "mp_opponent", "mp_opponent"}); }},
-    {"room as a guest sees it", [](TestWorld& w) { return FullRoom(w, {"mp_owner", "mp_partner", "mp_opponent"}); }},
+     [](TestWorld& w) {
+         return FullRoom(w, {"mp_set_partner", "mp_set_partner", "mp_set_partner"});
+     }},
+    {"room with teams",
+     [](TestWorld& w) {
+         return FullRoom(w, {"mp_partner", "mp_opponent", "mp_opponent"});
+     }},
+    {"room as a guest sees it",
+     [](TestWorld& w) {
+         return FullRoom(w, {"mp_owner", "mp_partner", "mp_opponent"});
+     }},
     {"registration form",
      [](TestWorld& w) -> GameObject* {
          w.Load("RegistrationFitScene");
