@@ -108,6 +108,11 @@ GameObject* BuildMultiplayerTable() {
     }
     deck->allCardSprites = Resources::Get().GetSprites("default_card");
     deck->cardBackSprite = Art("card_back_default");
+    // The networked deck's default played-card size, 0.08, is a scale for card faces about six
+    // times as large as ours (0.08 x 6.25 = 0.5): on our faces a card in the trick was a few
+    // pixels wide. A card in the trick takes the bot table's scale, so it shows at the
+    // same size on both tables.
+    deck->playedCardSize = TableLayout::PLAYED_CARD_SIZE;
 
     SpriteRenderer* board = BuildTableWorld();
     BuildSkinLoader(nullptr, board)->mpDeckManager = deck;

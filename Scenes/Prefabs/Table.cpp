@@ -59,6 +59,7 @@ DeckManager* BuildDeck(GameObject* trumpPanel, TrumpAnimationController* reveal)
     }
     deck->allCardSprites = Resources::Get().GetSprites(kCardSkin);
     deck->cardBackSprite = Art(kCardBack);
+    deck->playedCardSize = TableLayout::PLAYED_CARD_SIZE;
     deck->trumpSelectionPanel = trumpPanel;
     deck->trumpRevealAnimation = reveal;
     return deck;

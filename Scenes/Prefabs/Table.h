@@ -17,6 +17,8 @@ struct TableLayout {
     static constexpr Vec3 SEATS[4] = {{0, -3.85f, 0}, {-3.25f, 0.3f, 0}, {0, 4.0f, 0}, {3.25f, 0.3f, 0}};
     static constexpr Vec3 SLOTS[4] = {{0, -1.25f, 0}, {-1.25f, 0.3f, 0}, {0, 1.85f, 0}, {1.25f, 0.3f, 0}};
     static constexpr Vec3 SPAWN{0, 0.3f, 0};
+    /// The scale of a card lying in the trick, on both tables.
+    static constexpr float PLAYED_CARD_SIZE = 0.5f;
 };
 
 /// Builds every object of a bot table into the scene being built; returns its canvas.

@@ -11,11 +11,16 @@
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/Sprite.h"
+#include "Engine/Gfx/SpriteRenderer.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
+#include "Scenes/Prefabs/TableServices.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/GameManager.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
@@ -23,6 +28,7 @@
 #include "Tests/Scenes/LobbyPeers.h"
 
 namespace zuv {
+void RegisterGameScene();
 void RegisterMultiplayerGameScene();
 }
 
@@ -573,6 +579,64 @@ TEST_P(MatchExitTest, TheMasterEndsTheMatchForAllAnotherPeerLeavesAloneAndLogout
             EXPECT_TRUE(Match(*p)->shutdowns.empty());
             EXPECT_FALSE(Match(*p)->SessionKillSignal.Get());
         }
+    }
+}
+
+/// A card's size on the screen in pixels, its face projected through the main camera.
+Vec2 PixelSize(const CardObject* card) {
+    const Vec2 screen = UIScreen::Size();
+    const Sprite* face = card->spriteRenderer->sprite;
+    const Vec3 scale = card->transform().lossyScale();
+    const Vec3 half{face->worldSize().x * scale.x / 2, face->worldSize().y * scale.y / 2, 0};
+    const Vec3 centre = card->transform().position();
+    const int width = static_cast<int>(screen.x), height = static_cast<int>(screen.y);
+    const Vec3 a = Camera::main()->WorldToScreenPoint(centre - half, width, height);
+    const Vec3 b = Camera::main()->WorldToScreenPoint(centre + half, width, height);
+    return {std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+/// One card of `owner` (the seat, which is also the place on both tables when the viewer sits at 0).
+CardObject* CardOf(int owner, bool inHand) {
+    for (CardObject* c : World::Current().FindObjectsOfType<CardObject>())
+        if (c->ownerIndex == owner && c->isPlayable == inHand) return c;
+    return nullptr;
+}
+
+TEST_F(MatchPeersTest, CardsShowAtTheBotTablesSizesInTheHandAtASideSeatAndInTheTrick) {
+    struct Sizes {
+        Vec2 hand, side, trick;
+    };
+    // The bot table, its first batch dealt and one of the player's cards played.
+    RegisterGameScene();
+    ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
+    w.Load("GameScene");
+    ASSERT_TRUE(Until([] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer == 4 && !DeckManager::Instance->isDealing; }));
+    RunFor(0.6);
+    Sizes bot{PixelSize(CardOf(0, false)), PixelSize(CardOf(1, false)), {}};
+    GameManager::Instance->OnCardPlayed(CardOf(0, false));
+    RunFor(0.6);
+    const auto played = [](CardObject* c) { return !c->isPlayable && c->ownerIndex == 0 && c->transform().position().y > -2; };
+    for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
+        if (played(c)) bot.trick = PixelSize(c);
+
+    // The online table seen from seat 0, after the host's first card.
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    ASSERT_NO_FATAL_FAILURE(StartPlay());
+    RunFor(0.6);
+    Sizes online{PixelSize(CardOf(0, true)), PixelSize(CardOf(1, true)), {}};
+    HostPlays(LegalCard(0));
+    RunFor(0.6);
+    for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
+        if (played(c)) online.trick = PixelSize(c);
+
+    const struct {
+        const char* role;
+        Vec2 bot, online;
+    } roles[] = {{"in the hand", bot.hand, online.hand}, {"at a side seat", bot.side, online.side}, {"in the trick", bot.trick, online.trick}};
+    for (const auto& r : roles) {
+        EXPECT_GT(r.bot.x, 20) << r.role;
+        EXPECT_NEAR(r.online.x, r.bot.x, 0.5) << r.role;
+        EXPECT_NEAR(r.online.y, r.bot.y, 0.5) << r.role;
     }
 }
 
