@@ -323,7 +323,10 @@ void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, 
         card->SetRendererOrder(100 + CardsPlayedInTrick.Get());
         card->isPlayable = false;
     }
-    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->HighlightCurrentPlayer(nextTurnIndex);
+    // After a trick's fourth card nobody plays until the trick is resolved: the highlight stays on
+    // the seat that played it and moves to the winner with the finished trick.
+    if (CardsPlayedInTrick < 4)
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->HighlightCurrentPlayer(nextTurnIndex);
 }
 
 int MultiplayerGameManager::CalculateTrickWinner() const {
@@ -363,7 +366,12 @@ void MultiplayerGameManager::RPC_TrickFinished(int winnerIndex, std::vector<std:
     _playPending = false;
     LastTrickHistory.winnerIndex = winnerIndex;
     LastTrickHistory.playedCardIndices = std::vector<int>(cardIDs.begin(), cardIDs.end());
-    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->SetLastRoundButtonInteractable(true);
+    if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) {
+        ui->SetLastRoundButtonInteractable(true);
+        // The winner leads the next trick; after the round's last one the next round's selector
+        // is lit when that round begins.
+        if (IsSpawned() && Team1Score + Team2Score < 8) ui->HighlightCurrentPlayer(winnerIndex);
+    }
     if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->AnimateTrickCollection(winnerIndex);
 }
 
@@ -431,6 +439,11 @@ void MultiplayerGameManager::NetworkRender() {
     if (CurrentTrumpSuit != _lastTrumpSuit) {
         _lastTrumpSuit = CurrentTrumpSuit;
         if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(static_cast<int>(_lastTrumpSuit));
+    }
+    // A new selector means a new round, which the selector leads.
+    if (TrumpSelectorIndex != _lastSelector) {
+        _lastSelector = TrumpSelectorIndex;
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->HighlightCurrentPlayer(_lastSelector);
     }
     SessionRunner* runner = FindRunner();
     if (!_wasIOriginalHost && runner && runner->IsMasterClient() && !_isShuttingDown &&

@@ -158,6 +158,8 @@ private:
     int _lastT1Tokens = -1;
     int _lastT2Tokens = -1;
     Suit _lastTrumpSuit = static_cast<Suit>(99);  // no suit yet
+    /// The trump selector last lit; the first round's, seat 0, is lit when the match object is spawned.
+    int _lastSelector = 0;
     Ref<CardObject> _currentlySelectedCard;
     std::vector<TrickCardInfo> _currentTrickCards;
     /// Set when this peer sent its card and cleared when a card is shown, so a second tap sends nothing.

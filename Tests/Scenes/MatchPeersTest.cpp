@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "Tests/Support/FakeHttpTransport.h"
@@ -234,17 +235,22 @@ protected:
         Match(AtSeat(seat))->PlayCard(cardIndex, seat);
         Frames(3);
     }
+    /// Four legal cards, each from the seat whose turn it is; `afterEachCard` runs after each.
+    void PlayTrick(const std::function<void(int k, int seat)>& afterEachCard = {}) {
+        for (int k = 0; k < 4; ++k) {
+            const int seat = Game()->CurrentPlayerTurn;
+            const int card = LegalCard(seat);
+            if (seat == 0)
+                HostPlays(card);
+            else
+                PeerPlays(seat, card);
+            if (afterEachCard) afterEachCard(k, seat);
+        }
+    }
     /// Eight tricks of legal cards, each from the seat whose turn it is.
     void PlayRound() {
         for (int trick = 0; trick < 8; ++trick) {
-            for (int k = 0; k < 4; ++k) {
-                const int seat = Game()->CurrentPlayerTurn;
-                const int card = LegalCard(seat);
-                if (seat == 0)
-                    HostPlays(card);
-                else
-                    PeerPlays(seat, card);
-            }
+            PlayTrick();
             ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), 4) << "trick " << trick;
             if (trick < 7) {
                 ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
@@ -453,6 +459,36 @@ TEST_F(MatchPeersTest, RoundsMoveTheSelectorOnAndTheWinningPeerSubmitsFiftyPoint
     RunFor(5.0);
     EXPECT_EQ(Match(*scripted[0])->rounds, roundsPlayed) << "no round follows the match end";
     EXPECT_EQ(Game()->CurrentState.Get(), GameState::RoundOver);
+}
+
+TEST_F(MatchPeersTest, TheHighlightStaysOnTheFourthCardThenLightsTheTrickWinnerAndTheNextRoundsSelector) {
+    // The lit name label; from seat 0 a label's place is its seat.
+    const auto lit = [&] {
+        int found = -1;
+        for (int v = 0; v < 4; ++v)
+            if (w.Get<Text>("Canvas/Names/Name" + std::to_string(v))->color == MultiplayerUIManager::Instance->activeTurnColor)
+                found = found == -1 ? v : -2;
+        return found;
+    };
+    OpenTable();
+    StartPlay();
+    EXPECT_EQ(lit(), 0) << "the first selector leads";
+    for (int trick = 0; trick < 8; ++trick) {
+        PlayTrick([&](int k, int seat) {
+            RunFor(0.1);
+            EXPECT_EQ(lit(), k < 3 ? match::NextSeat(seat) : seat) << "trick " << trick << ", card " << k;
+        });
+        if (trick == 7) break;
+        ASSERT_TRUE(Until([&] { return Game()->CardsPlayedInTrick == 0; }));
+        Frames(2);
+        EXPECT_EQ(lit(), Game()->CurrentPlayerTurn.Get()) << "the winner of trick " << trick << " leads";
+    }
+    const int lastPlayer = lit();
+    ASSERT_TRUE(Until([&] { return Match(*scripted[0])->rounds == 1; }));
+    EXPECT_EQ(lit(), lastPlayer) << "nobody leads between the rounds";
+    ASSERT_TRUE(Until([&] { return Game()->TrumpSelectorIndex == 3; }));
+    Frames(2);
+    EXPECT_EQ(lit(), 3) << "the next round's selector leads it";
 }
 
 TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
