@@ -81,13 +81,23 @@ void FriendsLobbyManager::SetError(const std::string& text) {
     if (inputErrorText) inputErrorText->text = text;
 }
 
+void FriendsLobbyManager::SetAttemptStatus(const std::string& text) {
+    SetStatus(text);
+    attemptStatus_ = text;
+}
+
+void FriendsLobbyManager::EndAttemptStatus(const std::string& text) {
+    if (statusText && !attemptStatus_.empty() && statusText->text == attemptStatus_) statusText->text = text;
+    attemptStatus_.clear();
+}
+
 // Creating and joining rooms.
 
 void FriendsLobbyManager::OnCreateRoomClicked() { StartCoroutine(CreateRoom()); }
 
 Task FriendsLobbyManager::CreateRoom() {
     ShowOverlay();
-    SetStatus("Creating Room...");
+    SetAttemptStatus("Creating Room...");
     const std::string code = std::to_string(Random::Range(100000, 999999));
     co_await StartSession(code, true);
 }
@@ -128,7 +138,7 @@ void FriendsLobbyManager::OnSubmitCodeClicked() {
 
 Task FriendsLobbyManager::SubmitCode(std::string code) {
     ShowOverlay();
-    SetStatus("Joining Room " + code + "...");
+    SetAttemptStatus("Joining Room " + code + "...");
     SetError("");
     co_await StartSession(code, false);
 }
@@ -150,6 +160,8 @@ Task FriendsLobbyManager::StartSession(std::string code, bool allowCreate) {
 
     HideOverlay();
     if (result.ok) {
+        // The room shows its code; what the attempt said is done.
+        EndAttemptStatus("");
         ShowLobbyPanel(code);
         _isLobbyHost = allowCreate;
         // The players who arrived while the start was completing found the room still hidden.
@@ -162,6 +174,8 @@ Task FriendsLobbyManager::StartSession(std::string code, bool allowCreate) {
         else
             SetStatus(std::string("Failed: ") + session::ToString(result.reason));
     }
+    // A failed join is back on the code entry, whose status it shows again.
+    EndAttemptStatus(allowCreate ? "" : "Enter Room ID");
     if (_localRunner) Destroy(_localRunner->gameObject());
 }
 

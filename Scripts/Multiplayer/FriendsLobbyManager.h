@@ -84,10 +84,15 @@ private:
     Task SubmitCode(std::string code);
     void SetStatus(const std::string& text);
     void SetError(const std::string& text);
+    /// Shows `text` as the status of the create or join attempt now under way.
+    void SetAttemptStatus(const std::string& text);
+    /// The attempt is over: its status line gives way to `text`, unless a later message took its place.
+    void EndAttemptStatus(const std::string& text);
     void LoadMainMenu();
     LobbyPlayer* LocalLobbyPlayer() const;
 
     uint32_t listSubscription_ = 0;
+    std::string attemptStatus_;
     uint32_t inputSubscription_ = 0;
 };
 

@@ -54,11 +54,11 @@ TEST_F(FriendsRoomTest, CreatedRoomHasASixDigitCodeAndTheSecondArrivalBecomesPar
     PlayerPrefs::SetString("UserProvince", "Southern");
     Open();
     ASSERT_TRUE(Click("Canvas/SelectionPanel/CreateButton"));
-    EXPECT_EQ(Status(), "Creating Room...");
     EXPECT_TRUE(OverlayBlocking()) << "the overlay blocks touches while the room is made";
     ASSERT_TRUE(Until([&] { return w.Active("Canvas/LobbyPanel"); }));
     RunFor(1.0);
     EXPECT_FALSE(OverlayBlocking()) << "and is hidden once the start completed";
+    EXPECT_EQ(Status(), "") << "the room is made";
     const std::string code = Runner()->SessionName();
     ASSERT_TRUE(std::regex_match(code, std::regex("[1-9][0-9]{5}"))) << code;
     EXPECT_LE(std::stoi(code), 999998);
@@ -142,10 +142,10 @@ TEST_F(FriendsRoomTest, ANonHostSeesRolesFromItsOwnSide) {
     LobbyPeer& host = Join("424242", "Host", false, /*allowCreate*/ true);
     Open();
     SubmitCode("424242");
-    EXPECT_EQ(Status(), "Joining Room 424242...");
     // This peer saw its own player spawn before the host's replica arrived.
     ASSERT_TRUE(Until([&] { return w.Active("Canvas/LobbyPanel") && SlotName(1) == "Host"; }));
     EXPECT_EQ(SlotName(0), "Kamal");
+    EXPECT_EQ(Status(), "") << "the room is joined";
     RunFor(0.3);
     EXPECT_EQ(Roles(), "You,Owner,-,-") << "before teams are formed the host is the owner";
     EXPECT_FALSE(w.Active("Canvas/LobbyPanel/StartButton")) << "Start is the host's alone";
@@ -180,6 +180,7 @@ struct JoinCase {
     bool roomExists;
     bool roomFull;
     const char* error;
+    const char* status;
 };
 
 // The case's name, so that each instance reads as it in test listings.
@@ -200,6 +201,7 @@ TEST_P(FriendsJoinTest, EndsOnTheCodeEntryWithTheOverlayHidden) {
     EXPECT_TRUE(w.Active("Canvas/InputPanel"));
     EXPECT_FALSE(w.Active("Canvas/LobbyPanel"));
     EXPECT_EQ(Error(), c.error);
+    EXPECT_EQ(Status(), c.status) << "the attempt's status does not stay under the outcome";
     EXPECT_FALSE(OverlayBlocking());
     EXPECT_EQ(Runner(), nullptr) << "the failed attempt's runner is gone";
     // No room was made: a create-less join of the same code still finds nothing.
@@ -212,9 +214,9 @@ TEST_P(FriendsJoinTest, EndsOnTheCodeEntryWithTheOverlayHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FriendsJoinTest,
-                         ::testing::Values(JoinCase{"Unknown", "123456", false, false, "Wrong Code! Room Not Found"},
-                                           JoinCase{"Incomplete", "12345", false, false, "Code incomplete!"},
-                                           JoinCase{"Full", "777777", true, true, ""}));
+                         ::testing::Values(JoinCase{"Unknown", "123456", false, false, "Wrong Code! Room Not Found", "Enter Room ID"},
+                                           JoinCase{"Incomplete", "12345", false, false, "Code incomplete!", "Enter Room ID"},
+                                           JoinCase{"Full", "777777", true, true, "", "Enter Room ID"}));
 
 TEST_F(FriendsRoomTest, StartNeedsFourAndTheHostsSecondStartLoadsTheMatchEverywhere) {
     const std::string code = CreateRoom();
