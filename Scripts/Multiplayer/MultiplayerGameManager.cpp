@@ -17,7 +17,10 @@
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
+#include "Scripts/Multiplayer/MatchEndNotice.h"
+#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/Multiplayer/NetworkSessionWatcher.h"
@@ -466,6 +469,10 @@ void MultiplayerGameManager::LoadMainMenuNow() const {
         SceneManager::LoadScene("MainMenu");
 }
 
+void MultiplayerGameManager::TellWhy(const std::string& reason) const {
+    if (_returnsToMainMenu) MatchEndNotice::Post(reason);
+}
+
 void MultiplayerGameManager::LeaveNextSceneToCaller() {
     _returnsToMainMenu = false;
     if (NetworkSessionWatcher* watcher = World::Current().FindObjectOfType<NetworkSessionWatcher>()) watcher->StopWatching();
@@ -496,6 +503,8 @@ void MultiplayerGameManager::RPC_ForceAllShutdown(std::string reason) {
     }
     if (_isShuttingDown) return;
     Log::Info("[Network] Global Shutdown Triggered: " + reason);
+    // The host that closed the room from its menu knows why.
+    if (!(info.isLocal && reason == MultiplayerGameMenuController::HOST_CLOSED_REASON)) TellWhy(reason);
     ImmediateShutdownRoutine();
 }
 
@@ -513,13 +522,17 @@ void MultiplayerGameManager::OnShutdown(session::SessionClient&, ShutdownReason 
 
 void MultiplayerGameManager::OnDisconnectedFromServer(session::SessionClient&, ShutdownReason reason) {
     Log::Warning(std::string("[Network] Disconnected: ") + session::ToString(reason));
-    if (!_isShuttingDown) ImmediateShutdownRoutine();
+    if (_isShuttingDown) return;
+    const LocalizationManager* loc = LocalizationManager::Instance.Get();
+    TellWhy(loc ? loc->GetText(LOST_CONNECTION_KEY) : LOST_CONNECTION_KEY);
+    ImmediateShutdownRoutine();
 }
 
 void MultiplayerGameManager::ForceDisconnect(const std::string& reason) {
     if (_isShuttingDown) return;
     _isShuttingDown = true;
     Log::Warning("Forcing Disconnect: " + reason);
+    TellWhy(reason);
     if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
     if (!_returnsToMainMenu) return;
     if (SceneLoader* loader = SceneLoader::Instance.Get())

@@ -85,6 +85,8 @@ public:
     static constexpr double ROUND_END_DELAY = 2.0;
     static constexpr double NEXT_ROUND_DELAY = 4.0;
     static constexpr double RELAY_DELAY = 0.1;  // real time
+    /// What the main menu's toast says when the connection to the session server was lost.
+    static constexpr const char* LOST_CONNECTION_KEY = "err_lost_conn";
 
     TrickHistoryData LastTrickHistory;
     std::map<int, Ref<LobbyPlayer>> SeatMapping;
@@ -148,6 +150,8 @@ private:
     void EndSessionForAll(const std::string& reason);
     SessionRunner* FindRunner() const;
     void LoadMainMenuNow() const;
+    /// Tells the main menu this teardown leads to why the match ended (not when leaving for elsewhere).
+    void TellWhy(const std::string& reason) const;
 
     bool _hasNotifiedReady = false;
     bool _wasIOriginalHost = false;

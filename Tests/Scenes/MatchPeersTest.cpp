@@ -20,8 +20,12 @@
 #include "Scripts/Core/CardObject.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
 #include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/Prefabs/ToastAndPopups.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/RectTransform.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Multiplayer/MatchEndNotice.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
@@ -123,6 +127,10 @@ protected:
         standIns.Set("MainMenu", [this] {
             ++mainMenuLoads;
             GameObject::Create("MainMenuStandIn");
+            GameObject* canvas = GameObject::Create("Canvas");
+            RectTransform::Of(canvas);
+            canvas->AddComponent<Canvas>();
+            BuildToast(canvas);
         });
     }
 
@@ -185,6 +193,8 @@ protected:
             ASSERT_EQ(Game()->GetLocalPlayerSeatIndex(), localSeat);
         }
     }
+    /// What the main menu's toast shows, empty while it is hidden.
+    std::string Toast() { return w.Active("Canvas/Toast") ? w.Text("Canvas/Toast/Message") : ""; }
     MultiplayerGameManager* Game() { return MultiplayerGameManager::Instance.Get(); }
     MultiplayerDeckManager* Deck() { return MultiplayerDeckManager::Instance.Get(); }
     PeerMatch* Match(LobbyPeer& p) { return p.peer->host.SceneObject(0) ? dynamic_cast<PeerMatch*>(p.peer->host.SceneObject(0)) : nullptr; }
@@ -504,6 +514,7 @@ TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {
     scripted[1]->client().Shutdown();
     ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
     EXPECT_TRUE(w.log.Contains("Session invalidated: Player left."));
+    EXPECT_TRUE(Until([&] { return Toast() == "Session invalidated: Player left."; })) << "the main menu says why";
     // The host tore down inside its own call: the call and the kill signal still left with it.
     for (LobbyPeer* p : {scripted[0].get(), scripted[2].get()}) {
         ASSERT_TRUE(Until([&] { return !Match(*p)->shutdowns.empty(); }));
@@ -519,6 +530,7 @@ TEST_F(MatchPeersTest, WithoutAFourthPlayerTheSeatWaitGivesUpAtTheFortiethLook) 
     EXPECT_NEAR(now - spawnedAt, 19.5, 0.2);
     EXPECT_TRUE(w.log.Contains("Forcing Disconnect: Game Cancelled: Not enough players."));
     EXPECT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    EXPECT_TRUE(Until([&] { return Toast() == "Game Cancelled: Not enough players."; }));
     EXPECT_EQ(w.log.Count("Forcing Disconnect"), 1);
     EXPECT_EQ(Game(), nullptr);
 }
@@ -586,6 +598,7 @@ TEST_P(MatchExitTest, TheMasterEndsTheMatchForAllAnotherPeerLeavesAloneAndLogout
     EXPECT_EQ(bootstrapLoads, c.logout ? 1 : 0);
     EXPECT_EQ(mainMenuLoads, c.logout ? 0 : 1) << "logout goes to start-up without passing the main menu";
     EXPECT_EQ(w.log.Contains("[Network] Global Shutdown Triggered: Host closed the room."), master);
+    EXPECT_EQ(Toast(), "") << "a player who chose to leave is not told why";
 
     if (c.logout) {
         EXPECT_TRUE(w.log.ContainsExact("Logging out..."));
@@ -680,6 +693,46 @@ INSTANTIATE_TEST_SUITE_P(Exits, MatchExitTest,
                          ::testing::Values(ExitCase{"MasterQuits", 0, false}, ExitCase{"MasterLogsOut", 0, true},
                                            ExitCase{"SeatOneRestarts", 1, false}, ExitCase{"SeatThreeLogsOut", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A match torn down under the client under test: what happened, and what its main menu then says.
+struct TeardownCase {
+    const char* name;
+    int localSeat;
+    std::function<void(MatchPeersTest&)> happen;
+    const char* told;
+};
+
+void PrintTo(const TeardownCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchTeardownTest : public MatchPeersTest, public ::testing::WithParamInterface<TeardownCase> {
+public:
+    LobbyPeer& Host() { return *scripted[0]; }
+    SessionRunner* LocalRunner() { return runner; }
+};
+
+TEST_P(MatchTeardownTest, TheMainMenuTellsWhyTheMatchEnded) {
+    const TeardownCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenTable(3, c.localSeat));
+    c.happen(*this);
+    ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    EXPECT_TRUE(Until([&] { return Toast() == c.told; })) << "the toast shows \"" << Toast() << "\"";
+    RunFor(3.0);
+    EXPECT_EQ(w.world.FindObjectOfType<MatchEndNotice>(), nullptr) << "the notice is gone once told";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Teardowns, MatchTeardownTest,
+    ::testing::Values(
+        TeardownCase{"ServerLost", 0,
+                     [](MatchPeersTest& t) {
+                         auto& self = static_cast<MatchTeardownTest&>(t);
+                         MultiplayerGameManager::Instance->OnDisconnectedFromServer(self.LocalRunner()->Client(),
+                                                                                    ShutdownReason::ConnectionLost);
+                     },
+                     "Lost Connection"},
+        TeardownCase{"HostLost", 1, [](MatchPeersTest& t) { static_cast<MatchTeardownTest&>(t).Host().client().Shutdown(); },
+                     "Host Disconnected."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /// The client under test seated away from seat 0, beside a player with no nickname.
 class MatchSeatTest : public MatchPeersTest, public ::testing::WithParamInterface<int> {
