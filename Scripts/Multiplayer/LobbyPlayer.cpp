@@ -23,6 +23,14 @@ std::string LobbyPlayer::CleanNickname(const std::string& name) {
     return utf8::Encode(kept);
 }
 
+std::array<int, match::SEATS> LobbyPlayer::AssignSeats(const std::vector<LobbyPlayer*>& players) {
+    std::vector<match::SeatCandidate> candidates;
+    candidates.reserve(players.size());
+    for (const LobbyPlayer* p : players)
+        candidates.push_back({static_cast<int>(p->InputAuthority().id), p->IsMaster.Get(), p->IsPartner.Get()});
+    return match::AssignSeats(candidates);
+}
+
 int LobbyPlayer::SafeAvatarIndex(int count) const {
     const int index = AvatarIndex.Get();
     return index >= 0 && index < count ? index : 0;

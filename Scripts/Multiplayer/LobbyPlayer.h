@@ -3,9 +3,12 @@
 // friends' room host sets and the master flag that follows the session's master client. Each
 // peer spawns one for its own player; it lives under the runner's object and so passes into the
 // match, which seats the players from these values.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Engine/UI/UIEvent.h"
+#include "Scripts/Multiplayer/MatchRules.h"
 #include "Session/Client/NetworkedBehaviour.h"
 
 namespace zuv {
@@ -48,6 +51,11 @@ public:
     std::string DisplayName() const { return CleanNickname(Nickname.Get()); }
     /// `AvatarIndex` when it names one of `count` pictures, else 0.
     int SafeAvatarIndex(int count) const;
+
+    /// The seats the match gives `players` (all spawned): for each seat, the position in `players`
+    /// of the one seated there, -1 for none. The match seats its four players by it, and the
+    /// matchmaking screen shows the teams it will make while players still arrive.
+    static std::array<int, match::SEATS> AssignSeats(const std::vector<LobbyPlayer*>& players);
 
 private:
     void WriteProfile();

@@ -141,20 +141,47 @@ void MatchmakingLobbyManager::RemovePlayer(LobbyPlayer* player) {
     UpdateSlotUI();
 }
 
+std::vector<LobbyPlayer*> MatchmakingLobbyManager::PlayersBySlot() const {
+    std::vector<LobbyPlayer*> present;
+    for (const auto& p : _connectedPlayers)
+        if (p && p->IsSpawned()) present.push_back(p.Get());
+    const auto seats = LobbyPlayer::AssignSeats(present);
+    int mine = -1;
+    for (int seat = 0; seat < match::SEATS; ++seat)
+        if (const int who = seats[static_cast<size_t>(seat)]; who >= 0 && present[static_cast<size_t>(who)]->HasInputAuthority())
+            mine = seat;
+    std::vector<LobbyPlayer*> bySlot(remoteSlots.size(), nullptr);
+    std::vector<bool> placed(present.size(), false);
+    for (int seat = 0; seat < match::SEATS && mine >= 0; ++seat) {
+        const int who = seats[static_cast<size_t>(seat)];
+        if (who < 0 || seat == mine) continue;
+        const auto slot = std::find(SLOT_PLACES.begin(), SLOT_PLACES.end(), match::VisualIndex(seat, mine));
+        const size_t i = static_cast<size_t>(slot - SLOT_PLACES.begin());
+        if (slot == SLOT_PLACES.end() || i >= bySlot.size()) continue;
+        bySlot[i] = present[static_cast<size_t>(who)];
+        placed[static_cast<size_t>(who)] = true;
+    }
+    // Without a seat for this peer or for some player (no master flag seen yet), the rest fill in.
+    for (size_t k = 0; k < present.size(); ++k) {
+        if (placed[k] || present[k]->HasInputAuthority()) continue;
+        const auto free = std::find(bySlot.begin(), bySlot.end(), nullptr);
+        if (free != bySlot.end()) *free = present[k];
+    }
+    return bySlot;
+}
+
 void MatchmakingLobbyManager::UpdateSlotUI() {
     if (_isGameLoading || !_isSearching || !_localRunner) return;
-    std::vector<LobbyPlayer*> others;
-    for (const auto& p : _connectedPlayers)
-        if (p && p->IsSpawned() && !p->HasInputAuthority()) others.push_back(p.Get());
+    const std::vector<LobbyPlayer*> bySlot = PlayersBySlot();
     const int provinces = provinceDB ? static_cast<int>(provinceDB->allProvinces.size()) : 0;
     for (size_t i = 0; i < remoteSlots.size(); ++i) {
         LobbySlot* slot = remoteSlots[i].Get();
         if (!slot) continue;
-        if (i >= others.size()) {
+        LobbyPlayer* other = bySlot[i];
+        if (!other) {
             slot->StartRolling(avatarLibrary);
             continue;
         }
-        LobbyPlayer* other = others[i];
         const Sprite* avatar = avatarLibrary.empty()
                                    ? nullptr
                                    : avatarLibrary[static_cast<size_t>(other->SafeAvatarIndex(static_cast<int>(avatarLibrary.size())))];

@@ -3,6 +3,7 @@
 // joins the session lobby, takes the first open session with room or starts a new one, and
 // waits while arriving players lock the opponent slots; with four in, the master client counts
 // down 3, 2, 1 and loads the match for every peer.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     void AddPlayer(LobbyPlayer* player);
     void RemovePlayer(LobbyPlayer* player);
     void UpdateSlotUI();
+    /// The place at the table (0 the local player, then the visual positions of the match) that
+    /// each opponent slot shows, as the screen lays them out: the partner across the table beside
+    /// the local player, then the players to the left and to the right.
+    static constexpr std::array<int, 3> SLOT_PLACES{2, 1, 3};
+    /// Who each opponent slot shows (none: still rolling): the players where the match will seat
+    /// them, as far as they have arrived; players the seating does not place fill the free slots.
+    std::vector<LobbyPlayer*> PlayersBySlot() const;
     void CheckAutoStart();
     Task AutoStartRoutine();
 

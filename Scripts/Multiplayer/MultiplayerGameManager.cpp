@@ -86,10 +86,7 @@ size_t MultiplayerGameManager::LookForSeats() {
             if (auto* player = dynamic_cast<LobbyPlayer*>(object.Get()); player && player->IsSpawned())
                 found.push_back(player);
     if (found.size() < 4) return found.size();
-    std::vector<match::SeatCandidate> candidates;
-    for (LobbyPlayer* p : found)
-        candidates.push_back({static_cast<int>(p->InputAuthority().id), p->IsMaster.Get(), p->IsPartner.Get()});
-    const auto seats = match::AssignSeats(candidates);
+    const auto seats = LobbyPlayer::AssignSeats(found);
     SeatMapping.clear();
     for (int seat = 0; seat < match::SEATS; ++seat) {
         const int who = seats[static_cast<size_t>(seat)];

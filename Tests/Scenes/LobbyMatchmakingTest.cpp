@@ -116,17 +116,18 @@ TEST_F(RandomMatchmakingTest, AStartRefusedAsTheSessionFillsRetriesOnTheNextList
 TEST_F(RandomMatchmakingTest, FourPlayersCountDownOnTheMasterAndLoadTheMatchEverywhere) {
     PlayerPrefs::SetString("UserProvince", "southern");
     Open();
-    // The third province picked for the first opponent slot shows on whoever fills it.
+    // The third province picked for an opponent slot shows on whoever fills it: the second player,
+    // seated to this master's left, fills the left slot of the other team.
     ASSERT_GE(ProvinceDB()->allProvinces.size(), 3u);
-    w.Get<Dropdown>(std::string(kScreen) + "Slot1/SelectProvince/Province")->SetValue(2);
+    w.Get<Dropdown>(std::string(kScreen) + "Slot2/SelectProvince/Province")->SetValue(2);
     FindPlayers();
     ASSERT_TRUE(Until([&] { return Status() == "Searching (1/4)..."; }));
     const std::string name = Runner()->SessionName();
     LobbyPeer& a = Searcher(name, "Amal");
-    ASSERT_TRUE(Until([&] { return !Slot(1)->isRolling; }));
-    EXPECT_EQ(w.Text(std::string(kScreen) + "Slot1/Avatar/Name"), "Amal");
-    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "Slot1/Avatar/Badge")->sprite, ProvinceDB()->allProvinces[2].provinceBadge);
-    EXPECT_TRUE(Slot(2)->isRolling);
+    ASSERT_TRUE(Until([&] { return !Slot(2)->isRolling; }));
+    EXPECT_EQ(w.Text(std::string(kScreen) + "Slot2/Avatar/Name"), "Amal");
+    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "Slot2/Avatar/Badge")->sprite, ProvinceDB()->allProvinces[2].provinceBadge);
+    EXPECT_TRUE(Slot(1)->isRolling);
     PeerLobbyPlayer* mine = a.PlayerOf(Runner()->LocalPlayer());
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->ProvinceIndex.Get(), ProvinceDB()->FindProvinceIndex("Southern"));
@@ -150,6 +151,46 @@ TEST_F(RandomMatchmakingTest, FourPlayersCountDownOnTheMasterAndLoadTheMatchEver
     EXPECT_EQ(LocalView().size(), 4u);
     for (LobbyPlayer* p : LocalView()) EXPECT_FALSE(p->IsPartner.Get()) << "random matchmaking makes no partner";
 }
+
+/// The client under test arrives as the session's `GetParam()`-th player (from 0), so the match
+/// will seat it at that seat: the first player is the master at seat 0, the others by arrival.
+class MatchmakingTeamsTest : public RandomMatchmakingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MatchmakingTeamsTest, TheSlotsShowTheTeamsTheSeatingWillMakeAsPlayersArrive) {
+    const int mine = GetParam();
+    const char* names[4] = {"Amal", "Bimal", "Chamal", "Dimal"};
+    // Slot 1 stands beside the local player under "Team A"; slots 2 and 3 under "Team B".
+    const int places[3] = {2, 1, 3};  // across the table, to the left, to the right
+    Open();
+    std::string session = "TEAMS1";
+    std::vector<bool> arrived(4, false);
+    for (int seat = 0; seat < 4; ++seat) {
+        if (seat == mine) {
+            FindPlayers();
+            ASSERT_TRUE(Until([&] { return Runner() && Runner()->IsRunning() && LocalView().size() == static_cast<size_t>(seat + 1); }));
+            if (seat == 0) session = Runner()->SessionName();
+        } else {
+            Searcher(session, names[seat]);
+        }
+        arrived[static_cast<size_t>(seat)] = true;
+        if (seat < mine) continue;  // before its search the screen shows the province pickers
+        const auto shown = [&](int slot) {
+            const int at = (mine + places[slot - 1]) % 4;
+            return arrived[static_cast<size_t>(at)] ? std::string(names[at]) : std::string("rolling");
+        };
+        const auto onScreen = [&](int slot) {
+            return Slot(slot)->isRolling ? std::string("rolling") : w.Text(std::string(kScreen) + "Slot" + std::to_string(slot) + "/Avatar/Name");
+        };
+        const auto all = [&] { return onScreen(1) == shown(1) && onScreen(2) == shown(2) && onScreen(3) == shown(3); };
+        EXPECT_TRUE(Until(all)) << "after seat " << seat << " arrived: the screen shows " << onScreen(1) << " | "
+                                << onScreen(2) << ", " << onScreen(3) << " instead of " << shown(1) << " | " << shown(2)
+                                << ", " << shown(3);
+    }
+    EXPECT_EQ(LocalView().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, MatchmakingTeamsTest, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& info) { return "Seat" + std::to_string(info.param); });
 
 TEST_F(RandomMatchmakingTest, ADepartureDuringTheCountdownStopsItAndTheSlotRollsAgain) {
     Open();
