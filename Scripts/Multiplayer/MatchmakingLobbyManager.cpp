@@ -91,12 +91,43 @@ Task MatchmakingLobbyManager::StartConnectionSequence() {
 }
 
 void MatchmakingLobbyManager::OnSessionListUpdated(session::SessionClient&, const std::vector<SessionInfo>& sessions) {
-    if (_hasAttemptedJoin) return;
+    if (_hasAttemptedJoin) {
+        const bool waiting = _isSearching && !_isGameStarting && !_isGameLoading && _localRunner &&
+                             _localRunner->IsRunning() && _connectedPlayers.size() < 4;
+        if (waiting && HasOlderSessionWithRoom(sessions, _localRunner->SessionName())) MoveToOlderSession();
+        return;
+    }
     SetStatus("Matching...");
     _hasAttemptedJoin = true;
-    auto open = std::find_if(sessions.begin(), sessions.end(),
-                             [](const SessionInfo& s) { return s.isOpen && s.playerCount < 4; });
-    StartCoroutine(JoinGame(open != sessions.end() ? open->name : NewSessionName()));
+    const SessionInfo* open = FirstOpenWithRoom(sessions);
+    StartCoroutine(JoinGame(open ? open->name : NewSessionName()));
+}
+
+const SessionInfo* MatchmakingLobbyManager::FirstOpenWithRoom(const std::vector<SessionInfo>& sessions) {
+    auto open = std::find_if(sessions.begin(), sessions.end(), [](const SessionInfo& s) { return s.isOpen && s.playerCount < 4; });
+    return open != sessions.end() ? &*open : nullptr;
+}
+
+bool MatchmakingLobbyManager::HasOlderSessionWithRoom(const std::vector<SessionInfo>& sessions, const std::string& own) {
+    const auto mine = std::find_if(sessions.begin(), sessions.end(), [&](const SessionInfo& s) { return s.name == own; });
+    if (mine != sessions.end() && mine->playerCount >= 4) return false;
+    // Not listed (only when the list was cut short): every listed session is older.
+    const SessionInfo* open = FirstOpenWithRoom(sessions);
+    return open && open->name != own && (mine == sessions.end() || open < &*mine);
+}
+
+void MatchmakingLobbyManager::MoveToOlderSession() {
+    SessionRunner* old = _localRunner.Get();
+    Log::Info("An older session has room; leaving " + old->SessionName() + " to join it.");
+    // This peer's leaving is not the end of its search: the old runner's reports no longer reach here.
+    old->RemoveCallbacks(this);
+    old->Shutdown(ShutdownReason::Ok);
+    _localRunner.Reset();
+    _connectedPlayers.clear();
+    _hasAttemptedJoin = false;
+    SetStatus("Connecting...");
+    StartCoroutine(StartConnectionSequence());
+    UpdateSlotUI();
 }
 
 std::string MatchmakingLobbyManager::NewSessionName() {

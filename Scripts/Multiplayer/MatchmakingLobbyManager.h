@@ -78,6 +78,20 @@ public:
     /// Six upper-case hexadecimal digits from a new random identifier.
     static std::string NewSessionName();
 
+    // Searchers that pressed Find Players at the same moment all find an empty first list and each
+    // start a session of their own. Lists name the sessions oldest first and keep coming while a
+    // peer waits in one, so a waiting peer that sees an older session with room leaves for it and
+    // searches again from the lobby, where the first list offers the oldest session with room. No
+    // member of that session ever leaves it for another, so the waiting peers gather there.
+
+    /// The first open session of `sessions` with room for another player; none when there is none.
+    static const SessionInfo* FirstOpenWithRoom(const std::vector<SessionInfo>& sessions);
+    /// Whether a peer waiting in session `own` should leave it: an open session with room comes
+    /// before it in `sessions` (oldest first), and `own` itself still has room (when listed).
+    static bool HasOlderSessionWithRoom(const std::vector<SessionInfo>& sessions, const std::string& own);
+    /// Leaves the session this peer waits in and searches again from the session lobby.
+    void MoveToOlderSession();
+
     // Session callbacks.
     void OnSessionListUpdated(session::SessionClient& client, const std::vector<SessionInfo>& sessions) override;
     void OnPlayerJoined(session::SessionClient& client, PlayerRef player) override;

@@ -197,6 +197,7 @@ void SessionServerCore::HandleStart(Connection& c, const StartSession& m, double
         }
         it = sessions.emplace(m.name, Session{}).first;
         it->second.name = m.name;
+        it->second.serial = nextSessionSerial++;
         it->second.maxPlayers = m.maxPlayers;
         it->second.visible = m.listed;
         Log(LogLevel::Info, Tag(it->second) + " created (" + std::to_string(m.maxPlayers) + " players, " +
@@ -221,8 +222,10 @@ void SessionServerCore::HandleStart(Connection& c, const StartSession& m, double
     c.player = player;
     if (c.inLobby) {
         c.inLobby = false;
-        lobby.erase(c.id);
         owedLists.erase(c.id);
+        // Waiting in a listed session, a lobby member goes on receiving the lists.
+        if (!s.visible || !s.open)
+            lobby.erase(c.id);
     }
     listDirty = listDirty || s.visible;
     Log(LogLevel::Info, Tag(s) + ": player " + std::to_string(player) + " joined (" + std::to_string(s.players.size()) +
@@ -449,6 +452,9 @@ void SessionServerCore::HandleFlags(Connection& c, const SetSessionFlags& m)
     s.visible = m.visible;
     s.open = m.open;
     listDirty = true;
+    if (!s.visible || !s.open)
+        for (auto [id, conn] : s.players)
+            lobby.erase(conn);
     Log(LogLevel::Info, Tag(s) + ": now " + (m.visible ? "visible" : "invisible") + " and " + (m.open ? "open" : "closed"));
 }
 
@@ -458,6 +464,7 @@ void SessionServerCore::LeaveSession(Connection& c, std::string_view why)
         return;
     Session& s = *c.session;
     PlayerId leaver = c.player;
+    lobby.erase(c.id);
     c.session = nullptr;
     c.player = NO_PLAYER;
     s.players.erase(leaver);
@@ -495,13 +502,18 @@ void SessionServerCore::LeaveSession(Connection& c, std::string_view why)
 
 std::vector<std::uint8_t> SessionServerCore::EncodeList() const
 {
+    // Oldest first, so every client reads the same order of age from a list.
+    std::vector<const Session*> listed;
+    for (const auto& [name, s] : sessions)
+        if (s.visible && s.open)
+            listed.push_back(&s);
+    const std::size_t shown = std::min(listed.size(), MAX_LISTED_SESSIONS);
+    std::partial_sort(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(shown), listed.end(),
+                      [](const Session* a, const Session* b) { return a->serial < b->serial; });
     SessionList list;
-    for (const auto& [name, s] : sessions) {
-        if (!s.visible || !s.open)
-            continue;
-        if (list.sessions.size() >= MAX_LISTED_SESSIONS)
-            break;
-        list.sessions.push_back({name, static_cast<std::uint16_t>(s.players.size()), s.maxPlayers, s.open});
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Session& s = *listed[i];
+        list.sessions.push_back({s.name, static_cast<std::uint16_t>(s.players.size()), s.maxPlayers, s.open});
     }
     return EncodeFrame(list);
 }

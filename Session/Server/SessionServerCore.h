@@ -87,6 +87,8 @@ private:
     };
     struct Session {
         std::string name;
+        // Creation order: lists name the oldest sessions first.
+        std::uint64_t serial = 0;
         std::uint16_t maxPlayers = 4;
         bool visible = true;
         bool open = true;
@@ -140,9 +142,11 @@ private:
     LogSink log;
     std::unordered_map<ConnectionId, Connection> connections;
     std::map<std::string, Session> sessions;
+    // Who receives session lists: lobby members, also while they wait in a listed session they joined.
     std::set<ConnectionId> lobby;
     // Lobby members whose start was refused, owed a fresh list at the time given.
     std::map<ConnectionId, double> owedLists;
+    std::uint64_t nextSessionSerial = 1;
     bool listDirty = false;
     double lastListTime = -1e9;
     std::vector<std::uint8_t> scratch;

@@ -1,5 +1,6 @@
 // Random matchmaking against scripted peers on an in-process session server.
 #include <regex>
+#include <set>
 
 #include "Engine/Core/Input.h"
 #include "Engine/Platform/AppConfig.h"
@@ -15,6 +16,7 @@
 #include "Scripts/UI/LobbySlot.h"
 #include "Session/Transport/TcpClientTransport.h"
 #include "Tests/Scenes/LobbyPeers.h"
+#include "Tools/zuv-sessiond/DaemonProcess.h"
 
 namespace zuv {
 void RegisterMatchmakingScene();
@@ -266,6 +268,152 @@ TEST_F(RandomMatchmakingTest, NoSessionServerEndsTheSearchWithFindPlayersShownAg
     FindPlayers();
     EXPECT_GE(TimeUntilStatus("Searching (1/4)..."), 0);
 }
+
+/// Where the searchers meet: the in-process server, or a zuv-sessiond process over TCP; and
+/// whether the client under test takes its turn in each frame before the scripted peers or after
+/// them (so that its session is the oldest, or the youngest, of the first four).
+struct SearchCase {
+    const char* name;
+    bool tcp;
+    bool clientFirst;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class SimultaneousSearchTest : public RandomMatchmakingTest, public ::testing::WithParamInterface<SearchCase> {
+protected:
+    /// A scripted peer that searches by the screen's own rules: the first list's first open
+    /// session with room, else a new one; waiting there, a move on seeing an older one with room.
+    struct Searcher {
+        std::string name;
+        session::test::Peer* peer = nullptr;
+        std::unique_ptr<PeerLobbyPlayer> own;
+        std::size_t listsSeen = 0;
+        bool acted = false;
+        bool starting = false;
+        int moves = 0;
+        std::size_t firstList = 99;  // how many sessions the first list it acted on named
+    };
+
+    SimultaneousSearchTest() {
+        if (GetParam().tcp) {
+            SessionRunner::SetTransportFactory([this] { return std::make_unique<session::TcpClientTransport>(daemon->Address()); });
+            // Frames run as fast as the loop goes; waits are bounded by real seconds as well.
+            clientLimits.operationTimeoutSeconds = 1e9;
+            frameLimit = 1 << 30;
+            realSecondsLimit = 20;
+        }
+    }
+    void SetUp() override {
+        if (GetParam().tcp) ASSERT_TRUE(daemon->Ready()) << "zuv-sessiond did not start";
+    }
+    std::unique_ptr<session::ClientTransport> Connect() override {
+        if (GetParam().tcp) return std::make_unique<session::TcpClientTransport>(daemon->Address());
+        return server.Connect();
+    }
+    // Over TCP a frame is a millisecond of the virtual clock, so time-outs of the client under
+    // test stay far longer than the real round trips.
+    void Frames(int n = 1, double dt = DT) override {
+        if (GetParam().tcp) dt = 0.001;
+        for (int i = 0; i < n; ++i) {
+            if (GetParam().clientFirst) w.world.Step(dt);
+            PeersTest::Frames(1, dt);
+            for (auto& s : searchers) Drive(*s);
+            if (!GetParam().clientFirst) w.world.Step(dt);
+        }
+    }
+    /// A new connection for `s` in the session lobby.
+    void EnterLobby(Searcher& s) {
+        s.peer = &AddPeer();
+        s.peer->host.factories["LobbyPlayer"] = [] { return std::make_unique<PeerLobbyPlayer>(); };
+        s.listsSeen = 0;
+        s.acted = false;
+        s.peer->client.JoinSessionLobby([](const StartOutcome&) {});
+    }
+    void Drive(Searcher& s) {
+        session::SessionClient& c = s.peer->client;
+        if (s.starting && s.peer->outcome) {
+            s.starting = false;
+            if (s.peer->outcome->ok) {
+                retired.push_back(std::move(s.own));
+                s.own = std::make_unique<PeerLobbyPlayer>();
+                EXPECT_TRUE(c.Spawn(*s.own, "LobbyPlayer", c.LocalPlayer()));
+                s.own->Nickname = s.name;
+            } else {
+                s.acted = false;  // the next list is acted on
+            }
+        }
+        // As the match would: the master loads it for all once four are in.
+        if (c.IsRunning() && c.IsMasterClient() && c.ActivePlayers().size() == 4 && !c.IsSceneLoading() &&
+            !s.peer->Saw("load MultiplayerGameScene"))
+            c.LoadScene("MultiplayerGameScene");
+        const auto& lists = s.peer->recorder.lists;
+        while (s.listsSeen < lists.size()) {
+            const std::vector<SessionInfo> sessions = lists[s.listsSeen++];
+            if (!s.acted) {
+                s.acted = true;
+                if (s.moves == 0 && s.firstList == 99) s.firstList = sessions.size();
+                const SessionInfo* open = MatchmakingLobbyManager::FirstOpenWithRoom(sessions);
+                s.starting = true;
+                s.peer->outcome.reset();
+                session::test::Peer* p = s.peer;
+                c.StartGame({open ? open->name : MatchmakingLobbyManager::NewSessionName(), 4, true, true},
+                            [p](const StartOutcome& o) { p->outcome = o; });
+            } else if (c.IsRunning() && c.ActivePlayers().size() < 4 &&
+                       MatchmakingLobbyManager::HasOlderSessionWithRoom(sessions, c.SessionName())) {
+                c.Shutdown();
+                ++s.moves;
+                EnterLobby(s);
+                return;
+            }
+        }
+    }
+    /// The session each searcher and the client under test are in now ("" for none).
+    std::set<std::string> Sessions() {
+        std::set<std::string> names;
+        for (auto& s : searchers) names.insert(s->peer->client.IsRunning() ? s->peer->client.SessionName() : "");
+        names.insert(Runner() && Runner()->IsRunning() ? Runner()->SessionName() : "");
+        return names;
+    }
+
+    std::unique_ptr<session::DaemonProcess> daemon =
+        GetParam().tcp ? std::make_unique<session::DaemonProcess>() : nullptr;
+    std::vector<std::unique_ptr<Searcher>> searchers;
+    std::vector<std::unique_ptr<PeerLobbyPlayer>> retired;  // outlive the clients that held them
+};
+
+TEST_P(SimultaneousSearchTest, FourPlayersPressingFindPlayersInTheSameFrameEndInOneMatch) {
+    Open();
+    for (const char* name : {"Amal", "Bimal", "Chamal"}) {
+        searchers.push_back(std::make_unique<Searcher>());
+        searchers.back()->name = name;
+        EnterLobby(*searchers.back());
+    }
+    Manager()->OnFindPlayersClicked();
+    ASSERT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MultiplayerGameScene"; }))
+        << "still apart in " << Sessions().size() << " sessions; status " << Status();
+    EXPECT_EQ(Sessions().size(), 1u) << "all four in one session";
+    EXPECT_EQ(Runner()->ActivePlayers().size(), 4u);
+    EXPECT_TRUE(Until([&] {
+        return std::all_of(searchers.begin(), searchers.end(), [](auto& s) { return s->peer->Saw("load MultiplayerGameScene"); });
+    }));
+    if (GetParam().tcp) return;  // over TCP who meets whom first varies from run to run
+    int moves = 0;
+    for (auto& s : searchers) {
+        EXPECT_EQ(s->firstList, 0u) << s->name << " pressed as the others did, before any session existed";
+        moves += s->moves;
+    }
+    // The oldest session's own peer stays; each of the three younger sessions' peers moves once.
+    EXPECT_EQ(moves, GetParam().clientFirst ? 3 : 2);
+    EXPECT_EQ(w.log.Count("An older session has room"), GetParam().clientFirst ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SimultaneousSearchTest,
+                         ::testing::Values(SearchCase{"LoopbackClientOldest", false, true},
+                                           SearchCase{"LoopbackClientYoungest", false, false},
+                                           SearchCase{"TcpClientFirst", true, true},
+                                           SearchCase{"TcpClientLast", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RandomMatchmakingTest, TheMatchmakingSceneCarriesThisScreenUnlessTheConfigSaysOffline) {
     RegisterMatchmakingScene();

@@ -13,6 +13,7 @@ TEST_F(PeersTest, SceneLoadsReachEveryPeerAndTrafficDuringTheLoadIsKept) { Scene
 TEST_F(PeersTest, SessionListsAndJoinsOfMissingFullClosedAndUnlistedSessions) { JoinsScenario(); }
 TEST_F(PeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeaves) { LastWordsScenario(); }
 TEST_F(PeersTest, AStartRefusedInTheLobbyLeavesThePeerThereForItsNextStart) { RefusedStartFromTheLobbyScenario(); }
+TEST_F(PeersTest, ListsGoOldestFirstToLobbyMembersAlsoWhileTheyWaitInAListedSession) { ListsWhileWaitingScenario(); }
 
 TEST_F(PeersTest, APeerSpawnsOnlyForItselfOrForNoPlayer)
 {

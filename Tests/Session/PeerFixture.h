@@ -260,6 +260,7 @@ protected:
     void JoinsScenario();
     void LastWordsScenario();
     void RefusedStartFromTheLobbyScenario();
+    void ListsWhileWaitingScenario();
     // Waits until every peer ran the call AnyToAll(marker) from `from`: all earlier traffic of that peer has arrived.
     void Settle(Peer& from, ObjectId id, int marker);
     // Waits until every peer holds the object.

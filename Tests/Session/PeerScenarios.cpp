@@ -274,7 +274,7 @@ void PeersTest::RefusedStartFromTheLobbyScenario()
         << "a list follows the refusal";
     Peer& other = AddPeer();
     Start(other, {"later", 2});
-    std::vector<SessionInfo> both{{"later", true, 1, 2}, {"pair", true, 2, 2}};
+    std::vector<SessionInfo> both{{"pair", true, 2, 2}, {"later", true, 1, 2}};
     EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == both; })) << "and later changes still reach the browser";
     EXPECT_FALSE(browser.client.IsShutDown());
     EXPECT_FALSE(browser.Saw("disconnected ConnectionLost") || browser.Saw("shutdown GameIsFull"));
@@ -285,6 +285,49 @@ void PeersTest::RefusedStartFromTheLobbyScenario()
     EXPECT_TRUE(browser.client.IsRunning());
     EXPECT_EQ(browser.client.SessionName(), "second");
     EXPECT_TRUE(browser.Saw("joined 1"));
+}
+
+void PeersTest::ListsWhileWaitingScenario()
+{
+    const auto fromLobby = [&](Peer& p) {
+        std::optional<StartOutcome> lobby;
+        p.client.JoinSessionLobby([&](const StartOutcome& o) { lobby = o; });
+        ASSERT_TRUE(FramesUntil([&] { return lobby.has_value(); }));
+        ASSERT_TRUE(lobby->ok);
+    };
+    // Names sort the other way round from their age: lists go by age.
+    Peer& zulu = AddPeer();
+    Start(zulu, {"zulu", 4});
+    Peer& waiter = AddPeer();
+    fromLobby(waiter);
+    Start(waiter, {"alpha", 4});
+    ASSERT_TRUE(waiter.outcome && waiter.outcome->ok);
+    Peer& friendly = AddPeer();
+    fromLobby(friendly);
+    Start(friendly, {"123456", 4, true, false});
+    ASSERT_TRUE(friendly.outcome && friendly.outcome->ok);
+    const std::size_t friendlySeen = friendly.recorder.lists.size();
+    std::vector<SessionInfo> both{{"zulu", true, 1, 4}, {"alpha", true, 1, 4}};
+    EXPECT_TRUE(FramesUntil([&] { return waiter.client.SessionList() == both; }))
+        << "a lobby member waiting in a listed session goes on receiving the lists, oldest first";
+    Start(AddPeer(), {"zulu", 4});
+    std::vector<SessionInfo> grown{{"zulu", true, 2, 4}, {"alpha", true, 1, 4}};
+    EXPECT_TRUE(FramesUntil([&] { return waiter.client.SessionList() == grown; }));
+    EXPECT_EQ(friendly.recorder.lists.size(), friendlySeen) << "one in an unlisted session receives none after its start";
+    EXPECT_TRUE(zulu.recorder.lists.empty()) << "nor one that never joined the lobby";
+
+    // Hidden and closed for its match, the session's members receive no more lists.
+    ASSERT_TRUE(waiter.client.SetSessionFlags(false, false));
+    std::vector<SessionInfo> zuluOnly{{"zulu", true, 2, 4}};
+    Peer& browser = AddPeer();
+    fromLobby(browser);
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == zuluOnly; }));
+    const std::size_t seen = waiter.recorder.lists.size();
+    Start(AddPeer(), {"later", 4});
+    std::vector<SessionInfo> withLater{{"zulu", true, 2, 4}, {"later", true, 1, 4}};
+    EXPECT_TRUE(FramesUntil([&] { return browser.client.SessionList() == withLater; }));
+    Frames(5);
+    EXPECT_EQ(waiter.recorder.lists.size(), seen);
 }
 
 } // namespace zuv::session::test

@@ -115,7 +115,8 @@ TEST_F(ServerCoreTest, ARefusedStartKeepsALobbyMemberInTheLobbyAndAFreshListFoll
     core.Tick(now);
     EXPECT_FALSE(Last<SessionList>(9)) << "one list per refusal";
 
-    // Still a lobby member: later changes reach it, and its next start succeeds and ends its lobby lists.
+    // Still a lobby member: later changes reach it, and its next start succeeds; waiting in that
+    // listed session it goes on receiving the lists until the session is closed.
     Join(3, "other");
     now = 8.0;
     core.Tick(now);
@@ -126,6 +127,13 @@ TEST_F(ServerCoreTest, ARefusedStartKeepsALobbyMemberInTheLobbyAndAFreshListFoll
     Clear();
     Join(4, "third");
     now = 9.0;
+    core.Tick(now);
+    ASSERT_TRUE(Last<SessionList>(9));
+    EXPECT_EQ(Last<SessionList>(9)->sessions.size(), 3u);
+    Send(3, SetSessionFlags{false, false});
+    Clear();
+    Join(5, "fourth");
+    now = 10.0;
     core.Tick(now);
     EXPECT_FALSE(Last<SessionList>(9));
 }

@@ -36,6 +36,8 @@ TEST_F(TcpPeersTest, WhatALeaverQueuedInItsLastTickReachesTheOthersBeforeItLeave
 
 TEST_F(TcpPeersTest, AStartRefusedInTheLobbyLeavesThePeerThereForItsNextStart) { RefusedStartFromTheLobbyScenario(); }
 
+TEST_F(TcpPeersTest, ListsGoOldestFirstToLobbyMembersAlsoWhileTheyWaitInAListedSession) { ListsWhileWaitingScenario(); }
+
 TEST_F(TcpPeersTest, ALostServerGivesDisconnectedThenShutdown)
 {
     Peer& p = AddPeer();
