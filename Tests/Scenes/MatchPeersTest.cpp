@@ -707,6 +707,7 @@ void PrintTo(const TeardownCase& c, std::ostream* os) { *os << c.name; }
 class MatchTeardownTest : public MatchPeersTest, public ::testing::WithParamInterface<TeardownCase> {
 public:
     LobbyPeer& Host() { return *scripted[0]; }
+    PeerMatch* HostMatch() { return Match(*scripted[0]); }
     SessionRunner* LocalRunner() { return runner; }
 };
 
@@ -731,7 +732,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Lost Connection"},
         TeardownCase{"HostLost", 1, [](MatchPeersTest& t) { static_cast<MatchTeardownTest&>(t).Host().client().Shutdown(); },
-                     "Host Disconnected."}),
+                     "Host Disconnected."},
+        TeardownCase{"HostClosedTheRoom", 2,
+                     [](MatchPeersTest& t) {
+                         PeerMatch* match = static_cast<MatchTeardownTest&>(t).HostMatch();
+                         match->SessionKillSignal = true;
+                         match->ForceAllShutdown(std::string("Host closed the room."));
+                     },
+                     "Host closed the room."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// The client under test seated away from seat 0, beside a player with no nickname.
