@@ -104,12 +104,15 @@ void MatchmakingLobbyManager::OnSessionListUpdated(session::SessionClient&, cons
 }
 
 const SessionInfo* MatchmakingLobbyManager::FirstOpenWithRoom(const std::vector<SessionInfo>& sessions) {
-    auto open = std::find_if(sessions.begin(), sessions.end(), [](const SessionInfo& s) { return s.isOpen && s.playerCount < 4; });
+    auto open = std::find_if(sessions.begin(), sessions.end(),
+                             [](const SessionInfo& s) { return s.isOpen && s.playerCount < 4; });
     return open != sessions.end() ? &*open : nullptr;
 }
 
-bool MatchmakingLobbyManager::HasOlderSessionWithRoom(const std::vector<SessionInfo>& sessions, const std::string& own) {
-    const auto mine = std::find_if(sessions.begin(), sessions.end(), [&](const SessionInfo& s) { return s.name == own; });
+bool MatchmakingLobbyManager::HasOlderSessionWithRoom(const std::vector<SessionInfo>& sessions,
+                                                      const std::string& own) {
+    const auto mine =
+        std::find_if(sessions.begin(), sessions.end(), [&](const SessionInfo& s) { return s.name == own; });
     if (mine != sessions.end() && mine->playerCount >= 4) return false;
     // Not listed (only when the list was cut short): every listed session is older.
     const SessionInfo* open = FirstOpenWithRoom(sessions);
@@ -179,7 +182,8 @@ std::vector<LobbyPlayer*> MatchmakingLobbyManager::PlayersBySlot() const {
     const auto seats = LobbyPlayer::AssignSeats(present);
     int mine = -1;
     for (int seat = 0; seat < match::SEATS; ++seat)
-        if (const int who = seats[static_cast<size_t>(seat)]; who >= 0 && present[static_cast<size_t>(who)]->HasInputAuthority())
+        if (const int who = seats[static_cast<size_t>(seat)];
+            who >= 0 && present[static_cast<size_t>(who)]->HasInputAuthority())
             mine = seat;
     std::vector<LobbyPlayer*> bySlot(remoteSlots.size(), nullptr);
     std::vector<bool> placed(present.size(), false);

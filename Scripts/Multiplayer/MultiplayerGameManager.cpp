@@ -17,13 +17,13 @@
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/SceneLoader.h"
-#include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/MatchEndNotice.h"
-#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/Multiplayer/NetworkSessionWatcher.h"
+#include "Scripts/UI/LocalizationManager.h"
 
 namespace zuv {
 

@@ -213,10 +213,11 @@ TEST_P(FriendsJoinTest, EndsOnTheCodeEntryWithTheOverlayHidden) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, FriendsJoinTest,
-                         ::testing::Values(JoinCase{"Unknown", "123456", false, false, "Wrong Code! Room Not Found", "Enter Room ID"},
-                                           JoinCase{"Incomplete", "12345", false, false, "Code incomplete!", "Enter Room ID"},
-                                           JoinCase{"Full", "777777", true, true, "", "Enter Room ID"}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FriendsJoinTest,
+    ::testing::Values(JoinCase{"Unknown", "123456", false, false, "Wrong Code! Room Not Found", "Enter Room ID"},
+                      JoinCase{"Incomplete", "12345", false, false, "Code incomplete!", "Enter Room ID"},
+                      JoinCase{"Full", "777777", true, true, "", "Enter Room ID"}));
 
 TEST_F(FriendsRoomTest, StartNeedsFourAndTheHostsSecondStartLoadsTheMatchEverywhere) {
     const std::string code = CreateRoom();

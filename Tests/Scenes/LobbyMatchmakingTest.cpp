@@ -128,7 +128,8 @@ TEST_F(RandomMatchmakingTest, FourPlayersCountDownOnTheMasterAndLoadTheMatchEver
     LobbyPeer& a = Searcher(name, "Amal");
     ASSERT_TRUE(Until([&] { return !Slot(2)->isRolling; }));
     EXPECT_EQ(w.Text(std::string(kScreen) + "Slot2/Avatar/Name"), "Amal");
-    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "Slot2/Avatar/Badge")->sprite, ProvinceDB()->allProvinces[2].provinceBadge);
+    EXPECT_EQ(w.Get<Image>(std::string(kScreen) + "Slot2/Avatar/Badge")->sprite,
+              ProvinceDB()->allProvinces[2].provinceBadge);
     EXPECT_TRUE(Slot(1)->isRolling);
     PeerLobbyPlayer* mine = a.PlayerOf(Runner()->LocalPlayer());
     ASSERT_TRUE(mine);
@@ -169,7 +170,9 @@ TEST_P(MatchmakingTeamsTest, TheSlotsShowTheTeamsTheSeatingWillMakeAsPlayersArri
     for (int seat = 0; seat < 4; ++seat) {
         if (seat == mine) {
             FindPlayers();
-            ASSERT_TRUE(Until([&] { return Runner() && Runner()->IsRunning() && LocalView().size() == static_cast<size_t>(seat + 1); }));
+            ASSERT_TRUE(Until([&] {
+                return Runner() && Runner()->IsRunning() && LocalView().size() == static_cast<size_t>(seat + 1);
+            }));
             if (seat == 0) session = Runner()->SessionName();
         } else {
             Searcher(session, names[seat]);
@@ -181,7 +184,9 @@ TEST_P(MatchmakingTeamsTest, TheSlotsShowTheTeamsTheSeatingWillMakeAsPlayersArri
             return arrived[static_cast<size_t>(at)] ? std::string(names[at]) : std::string("rolling");
         };
         const auto onScreen = [&](int slot) {
-            return Slot(slot)->isRolling ? std::string("rolling") : w.Text(std::string(kScreen) + "Slot" + std::to_string(slot) + "/Avatar/Name");
+            return Slot(slot)->isRolling
+                       ? std::string("rolling")
+                       : w.Text(std::string(kScreen) + "Slot" + std::to_string(slot) + "/Avatar/Name");
         };
         const auto all = [&] { return onScreen(1) == shown(1) && onScreen(2) == shown(2) && onScreen(3) == shown(3); };
         EXPECT_TRUE(Until(all)) << "after seat " << seat << " arrived: the screen shows " << onScreen(1) << " | "
@@ -297,7 +302,8 @@ protected:
 
     SimultaneousSearchTest() {
         if (GetParam().tcp) {
-            SessionRunner::SetTransportFactory([this] { return std::make_unique<session::TcpClientTransport>(daemon->Address()); });
+            SessionRunner::SetTransportFactory(
+                [this] { return std::make_unique<session::TcpClientTransport>(daemon->Address()); });
             // Frames run as fast as the loop goes; waits are bounded by real seconds as well.
             clientLimits.operationTimeoutSeconds = 1e9;
             frameLimit = 1 << 30;
@@ -395,7 +401,8 @@ TEST_P(SimultaneousSearchTest, FourPlayersPressingFindPlayersInTheSameFrameEndIn
     EXPECT_EQ(Sessions().size(), 1u) << "all four in one session";
     EXPECT_EQ(Runner()->ActivePlayers().size(), 4u);
     EXPECT_TRUE(Until([&] {
-        return std::all_of(searchers.begin(), searchers.end(), [](auto& s) { return s->peer->Saw("load MultiplayerGameScene"); });
+        return std::all_of(searchers.begin(), searchers.end(),
+                           [](auto& s) { return s->peer->Saw("load MultiplayerGameScene"); });
     }));
     if (GetParam().tcp) return;  // over TCP who meets whom first varies from run to run
     int moves = 0;

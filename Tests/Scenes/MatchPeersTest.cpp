@@ -9,20 +9,19 @@
 #include <functional>
 #include <iterator>
 
-#include "Tests/Support/FakeHttpTransport.h"
-#include "Engine/Platform/HttpClient.h"
-#include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/Sprite.h"
 #include "Engine/Gfx/SpriteRenderer.h"
+#include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
-#include "Scripts/Core/CardObject.h"
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/ToastAndPopups.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/RectTransform.h"
+#include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Multiplayer/MatchEndNotice.h"
@@ -31,6 +30,7 @@
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Tests/Scenes/LobbyPeers.h"
+#include "Tests/Support/FakeHttpTransport.h"
 
 namespace zuv {
 void RegisterGameScene();
@@ -476,7 +476,8 @@ TEST_F(MatchPeersTest, TheHighlightStaysOnTheFourthCardThenLightsTheTrickWinnerA
     const auto lit = [&] {
         int found = -1;
         for (int v = 0; v < 4; ++v)
-            if (w.Get<Text>("Canvas/Names/Name" + std::to_string(v))->color == MultiplayerUIManager::Instance->activeTurnColor)
+            if (w.Get<Text>("Canvas/Names/Name" + std::to_string(v))->color ==
+                MultiplayerUIManager::Instance->activeTurnColor)
                 found = found == -1 ? v : -2;
         return found;
     };
@@ -659,12 +660,17 @@ TEST_F(MatchPeersTest, CardsShowAtTheBotTablesSizesInTheHandAtASideSeatAndInTheT
     RegisterGameScene();
     ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
     w.Load("GameScene");
-    ASSERT_TRUE(Until([] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer == 4 && !DeckManager::Instance->isDealing; }));
+    ASSERT_TRUE(Until([] {
+        return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer == 4 &&
+               !DeckManager::Instance->isDealing;
+    }));
     RunFor(0.6);
     Sizes bot{PixelSize(CardOf(0, false)), PixelSize(CardOf(1, false)), {}};
     GameManager::Instance->OnCardPlayed(CardOf(0, false));
     RunFor(0.6);
-    const auto played = [](CardObject* c) { return !c->isPlayable && c->ownerIndex == 0 && c->transform().position().y > -2; };
+    const auto played = [](CardObject* c) {
+        return !c->isPlayable && c->ownerIndex == 0 && c->transform().position().y > -2;
+    };
     for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
         if (played(c)) bot.trick = PixelSize(c);
 
@@ -681,7 +687,9 @@ TEST_F(MatchPeersTest, CardsShowAtTheBotTablesSizesInTheHandAtASideSeatAndInTheT
     const struct {
         const char* role;
         Vec2 bot, online;
-    } roles[] = {{"in the hand", bot.hand, online.hand}, {"at a side seat", bot.side, online.side}, {"in the trick", bot.trick, online.trick}};
+    } roles[] = {{"in the hand", bot.hand, online.hand},
+                 {"at a side seat", bot.side, online.side},
+                 {"in the trick", bot.trick, online.trick}};
     for (const auto& r : roles) {
         EXPECT_GT(r.bot.x, 20) << r.role;
         EXPECT_NEAR(r.online.x, r.bot.x, 0.5) << r.role;
@@ -723,23 +731,24 @@ TEST_P(MatchTeardownTest, TheMainMenuTellsWhyTheMatchEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Teardowns, MatchTeardownTest,
-    ::testing::Values(
-        TeardownCase{"ServerLost", 0,
-                     [](MatchPeersTest& t) {
-                         auto& self = static_cast<MatchTeardownTest&>(t);
-                         MultiplayerGameManager::Instance->OnDisconnectedFromServer(self.LocalRunner()->Client(),
-                                                                                    ShutdownReason::ConnectionLost);
-                     },
-                     "Lost Connection"},
-        TeardownCase{"HostLost", 1, [](MatchPeersTest& t) { static_cast<MatchTeardownTest&>(t).Host().client().Shutdown(); },
-                     "Host Disconnected."},
-        TeardownCase{"HostClosedTheRoom", 2,
-                     [](MatchPeersTest& t) {
-                         PeerMatch* match = static_cast<MatchTeardownTest&>(t).HostMatch();
-                         match->SessionKillSignal = true;
-                         match->ForceAllShutdown(std::string("Host closed the room."));
-                     },
-                     "Host closed the room."}),
+    ::testing::Values(TeardownCase{"ServerLost", 0,
+                                   [](MatchPeersTest& t) {
+                                       auto& self = static_cast<MatchTeardownTest&>(t);
+                                       MultiplayerGameManager::Instance->OnDisconnectedFromServer(
+                                           self.LocalRunner()->Client(), ShutdownReason::ConnectionLost);
+                                   },
+                                   "Lost Connection"},
+                      TeardownCase{
+                          "HostLost", 1,
+                          [](MatchPeersTest& t) { static_cast<MatchTeardownTest&>(t).Host().client().Shutdown(); },
+                          "Host Disconnected."},
+                      TeardownCase{"HostClosedTheRoom", 2,
+                                   [](MatchPeersTest& t) {
+                                       PeerMatch* match = static_cast<MatchTeardownTest&>(t).HostMatch();
+                                       match->SessionKillSignal = true;
+                                       match->ForceAllShutdown(std::string("Host closed the room."));
+                                   },
+                                   "Host closed the room."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// The client under test seated away from seat 0, beside a player with no nickname.
