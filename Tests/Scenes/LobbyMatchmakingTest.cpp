@@ -289,7 +289,7 @@ class SimultaneousSearchTest : public RandomMatchmakingTest, public ::testing::W
 protected:
     /// A scripted peer that searches by the screen's own rules: the first list's first open
     /// session with room, else a new one; waiting there, a move on seeing an older one with room.
-    struct Searcher {
+    struct SearchingPeer {
         std::string name;
         session::test::Peer* peer = nullptr;
         std::unique_ptr<PeerLobbyPlayer> own;
@@ -329,14 +329,14 @@ protected:
         }
     }
     /// A new connection for `s` in the session lobby.
-    void EnterLobby(Searcher& s) {
+    void EnterLobby(SearchingPeer& s) {
         s.peer = &AddPeer();
         s.peer->host.factories["LobbyPlayer"] = [] { return std::make_unique<PeerLobbyPlayer>(); };
         s.listsSeen = 0;
         s.acted = false;
         s.peer->client.JoinSessionLobby([](const StartOutcome&) {});
     }
-    void Drive(Searcher& s) {
+    void Drive(SearchingPeer& s) {
         session::SessionClient& c = s.peer->client;
         if (s.starting && s.peer->outcome) {
             s.starting = false;
@@ -384,14 +384,14 @@ protected:
 
     std::unique_ptr<session::DaemonProcess> daemon =
         GetParam().tcp ? std::make_unique<session::DaemonProcess>() : nullptr;
-    std::vector<std::unique_ptr<Searcher>> searchers;
+    std::vector<std::unique_ptr<SearchingPeer>> searchers;
     std::vector<std::unique_ptr<PeerLobbyPlayer>> retired;  // outlive the clients that held them
 };
 
 TEST_P(SimultaneousSearchTest, FourPlayersPressingFindPlayersInTheSameFrameEndInOneMatch) {
     Open();
     for (const char* name : {"Amal", "Bimal", "Chamal"}) {
-        searchers.push_back(std::make_unique<Searcher>());
+        searchers.push_back(std::make_unique<SearchingPeer>());
         searchers.back()->name = name;
         EnterLobby(*searchers.back());
     }
