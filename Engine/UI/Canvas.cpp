@@ -76,6 +76,13 @@ void Canvas::ForceUpdateCanvases() {
     if (World::CurrentOrNull()) EventSystem::current().UpdateLayouts();
 }
 
+void Canvas::BringToFront(GameObject* g) {
+    for (; g && g->parent(); g = g->parent()) {
+        if (const Canvas* c = g->GetComponent<Canvas>(); c && c->enabled() && c->isLayer()) return;
+        g->SetAsLastSibling();
+    }
+}
+
 // ---- CanvasScaler ----
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const {

@@ -12,6 +12,7 @@
 
 namespace zuv {
 
+class GameObject;
 class RectTransform;
 
 /// The window's size in pixels as the UI sees it: from a provider when one is set, else the
@@ -55,6 +56,11 @@ public:
 
     /// Lays out every canvas at once (content size fitters and layout groups).
     static void ForceUpdateCanvases();
+
+    /// Draws `g` over everything else of its layer: it and each of its ancestors below the
+    /// layer's canvas become their parent's last child. A popup nested inside a panel's sibling
+    /// thus comes over a panel opened after it was built.
+    static void BringToFront(GameObject* g);
 };
 
 enum class ScreenMatchMode {

@@ -8,6 +8,7 @@
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/UI/LocalizationManager.h"
 
@@ -86,7 +87,7 @@ void BootstrapLoader::ShowLanguagePanel() {
         return;
     }
     languagePanel->SetActive(true);
-    languagePanel->SetAsLastSibling();
+    Canvas::BringToFront(languagePanel.Get());
 }
 
 void BootstrapLoader::OnLanguageSelected(int languageIndex) {
@@ -108,7 +109,7 @@ void BootstrapLoader::DetermineNextScene() {
         Log::Info("Version Mismatch! App: " + app + ", Server: " + server);
         if (updatePopup) {
             updatePopup->SetActive(true);
-            updatePopup->SetAsLastSibling();
+            Canvas::BringToFront(updatePopup.Get());
             if (closeButton) closeButton->SetActive(required != 1);
             return;
         }

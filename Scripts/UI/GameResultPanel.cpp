@@ -27,7 +27,6 @@ void GameResultPanel::Awake() {
 }
 
 void GameResultPanel::ShowResult(bool isWin, bool /*isDraw*/) {
-    gameObject()->SetAsLastSibling();
     SetKeyIfAssigned(playAgainBtnText, "game_play_again");
     SetKeyIfAssigned(homeBtnText, "game_home");
     table_hud::ShowMatchResult(*this, titleText.Get(), subtitleText.Get(), resultImage.Get(), winSprite, loseSprite, isWin);

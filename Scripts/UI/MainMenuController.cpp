@@ -13,8 +13,8 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/ScoreManager.h"
-#include "Scripts/UI/ButtonFeedback.h"
 #include "Scripts/UI/ButtonBinding.h"
+#include "Scripts/UI/ButtonFeedback.h"
 #include "Scripts/UI/QuickPlayController.h"
 #include "Scripts/UI/TableSceneLoad.h"
 #include "Scripts/UI/ToastManager.h"
@@ -28,7 +28,7 @@ constexpr const char* kHomeShown = "home_screen_shown";
 void Show(GameObject* panel) {
     if (!panel) return;
     panel->SetActive(true);
-    panel->SetAsLastSibling();
+    Canvas::BringToFront(panel);
 }
 
 void Hide(GameObject* panel) {

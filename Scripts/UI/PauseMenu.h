@@ -75,7 +75,7 @@ void OpenSettings(Menu* menu) {
     }
     if (GameObject* settings = menu->settingsInstance.Get()) {
         settings->SetActive(true);
-        settings->SetAsLastSibling();
+        Canvas::BringToFront(settings);
     }
 }
 

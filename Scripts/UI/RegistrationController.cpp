@@ -6,13 +6,14 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/InputField.h"
 #include "Engine/UI/Text.h"
-#include "Engine/Core/Utf8.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/GameEconomy.h"
 #include "Scripts/Core/SceneLoader.h"
@@ -68,7 +69,7 @@ void RegistrationController::Update() {
 }
 
 void RegistrationController::OpenRegistration() {
-    gameObject()->SetAsLastSibling();  // the form over the rest of its canvas, its busy overlay over the board
+    Canvas::BringToFront(gameObject());  // the form over the rest of its canvas, its busy overlay over the board
     if (GameObject* panel = detailsPanel.Get()) {
         panel->SetActive(true);
         panelShake_.Kill(true);

@@ -1,6 +1,7 @@
 #include "Scripts/UI/RoundResultPopup.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/UI/Canvas.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
@@ -20,7 +21,7 @@ void RoundResultPopup::Setup(const std::string& titleKey, const std::string& mes
     }
     onOkayCallback = std::move(onOkay);
     gameObject()->SetActive(true);
-    gameObject()->SetAsLastSibling();
+    Canvas::BringToFront(gameObject());
 }
 
 void RoundResultPopup::OnOkayClicked() {

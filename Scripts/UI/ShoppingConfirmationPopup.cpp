@@ -4,6 +4,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
@@ -47,7 +48,7 @@ void ShopConfirmationPopup::Show(const Sprite* itemSprite, int price, std::funct
     onConfirmAction = std::move(confirmCallback);
     if (GameObject* overlay = panelOverlay.Get()) {
         overlay->SetActive(true);
-        overlay->SetAsLastSibling();
+        Canvas::BringToFront(overlay);
     }
     if (GameObject* board = popupBoard.Get()) {
         opening_.Kill();

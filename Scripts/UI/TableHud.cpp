@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Tween.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
@@ -38,6 +39,7 @@ void PoolIcons(GameObject* container, std::vector<Ref<GameObject>>& trackedList,
 void ShowMatchResult(Behaviour& panel, LocalizedText* title, LocalizedText* subtitle, Image* image, const Sprite* winSprite,
                      const Sprite* loseSprite, bool isWin) {
     panel.gameObject()->SetActive(true);
+    Canvas::BringToFront(panel.gameObject());
     Transform& t = panel.transform();
     t.localScale = Vec3{0, 0, 0};
     DOScale(t, 1.0f, 0.5f).SetEase(Ease::OutBack);

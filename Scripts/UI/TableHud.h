@@ -30,8 +30,8 @@ std::optional<const Sprite*> SuitIcon(const std::vector<const Sprite*>& icons, i
 /// icons (none without a template), then shows exactly its first `count` icons.
 void PoolIcons(GameObject* container, std::vector<Ref<GameObject>>& trackedList, int count, const Template& templateToUse);
 
-/// Shows `panel` growing from 0 to 1 over 0.5 s (OutBack) with the won or lost title, subtitle
-/// and picture (each when assigned); a win plays the trick-win sound.
+/// Shows `panel` in front of its canvas, growing from 0 to 1 over 0.5 s (OutBack) with the won or
+/// lost title, subtitle and picture (each when assigned); a win plays the trick-win sound.
 void ShowMatchResult(Behaviour& panel, LocalizedText* title, LocalizedText* subtitle, Image* image, const Sprite* winSprite,
                      const Sprite* loseSprite, bool isWin);
 

@@ -1,5 +1,6 @@
 #include "Scripts/UI/ToastManager.h"
 
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UITweens.h"
@@ -19,7 +20,7 @@ void ToastManager::ShowToast(const std::string& message) {
     if (!panel) return;
     if (Text* label = toastText.Get()) label->text = message;
     panel->SetActive(true);
-    panel->SetAsLastSibling();
+    Canvas::BringToFront(panel);
     sequence_.Kill(false);
     Sequence sequence = DOTween::MakeSequence();
     if (CanvasGroup* group = canvasGroup.Get()) {
