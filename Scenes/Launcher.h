@@ -6,6 +6,13 @@ namespace zuv {
 
 class World;
 
+/// The shape every scene is laid out for (width over height, the canvases' 1080 x 1920): the
+/// window shows it whole at any size, with bars where the window's shape differs.
+constexpr float kPortraitAspect = 9.0f / 16.0f;
+/// The smallest window the game supports, of that shape.
+constexpr int kMinWindowWidth = 360;
+constexpr int kMinWindowHeight = 640;
+
 /// Tokens per team, and the stored wager, of the match the client opens without a start-up scene.
 constexpr int kFirstMatchTokens = 10;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Engine/Core/Input.h"
+#include "Engine/Gfx/Graphics.h"
 
 namespace zuv {
 namespace {
@@ -26,17 +27,21 @@ KeyCode MapKey(SDL_Keycode k, SDL_Scancode sc) {
 }
 }  // namespace
 
+Vec2 SdlInputPump::ToView(int x, int y) const {
+    return graphics_.ViewPointFromWindow({static_cast<float>(x), static_cast<float>(y)});
+}
+
 bool SdlInputPump::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: return false;
         case SDL_MOUSEMOTION:
-            Input::PointerMove({e.motion.x * scaleX_, e.motion.y * scaleY_});
+            Input::PointerMove(ToView(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown({e.button.x * scaleX_, e.button.y * scaleY_}, 0);
+            if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown(ToView(e.button.x, e.button.y), 0);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp({e.button.x * scaleX_, e.button.y * scaleY_}, 0);
+            if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp(ToView(e.button.x, e.button.y), 0);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat || MapKey(e.key.keysym.sym, e.key.keysym.scancode) == KeyCode::Backspace) {

@@ -1,22 +1,24 @@
 #pragma once
 // Turns SDL's events into the engine's input: the mouse stands for the touch, Escape and
 // the Android back key are the back key, typed text goes to the focused field.
+// Pointer positions are given to the engine in view pixels (the window without its bars).
+#include "Engine/Core/Math.h"
+
 union SDL_Event;
 
 namespace zuv {
 
+class Graphics;
+
 class SdlInputPump {
 public:
+    explicit SdlInputPump(const Graphics& graphics) : graphics_(graphics) {}
     /// Handles one event; false when it asks the application to quit.
     bool Handle(const SDL_Event& e);
-    /// Window pixels per event coordinate (HiDPI), refreshed on resize.
-    void SetScale(float sx, float sy) {
-        scaleX_ = sx;
-        scaleY_ = sy;
-    }
 
 private:
-    float scaleX_ = 1, scaleY_ = 1;
+    Vec2 ToView(int x, int y) const;
+    const Graphics& graphics_;
 };
 
 }  // namespace zuv

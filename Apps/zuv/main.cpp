@@ -79,12 +79,16 @@ int main(int argc, char** argv) {
         Graphics& gfx = world.Service<Graphics>();
         WindowOptions options;
         options.title = "zuv";
+        options.viewAspect = kPortraitAspect;
+        options.minWidth = kMinWindowWidth;
+        options.minHeight = kMinWindowHeight;
         if (!gfx.Open(options)) {
             SDL_Quit();
             return 1;
         }
         UIScreen::SetSizeProvider([&gfx] {
-            return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
+            const PixelRect view = gfx.view();
+            return Vec2(static_cast<float>(view.w), static_cast<float>(view.h));
         });
 
         RegisterAllScenes();
@@ -92,17 +96,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zuv: the game's scenes are not built yet; nothing to show.\n");
             status = 2;
         } else {
-            SdlInputPump pump;
+            SdlInputPump pump(gfx);
             Uint64 last = SDL_GetPerformanceCounter();
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
             const auto framePeriod = static_cast<Uint64>(kFrameSeconds * frequency);
             Uint64 deadline = last + framePeriod;
             bool running = true;
             while (running && !Application::quitRequested()) {
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(gfx.window(), &ww, &wh);
-                pump.SetScale(static_cast<float>(gfx.windowPixelWidth()) / std::max(1, ww),
-                              static_cast<float>(gfx.windowPixelHeight()) / std::max(1, wh));
                 SDL_Event e;
                 while (SDL_PollEvent(&e))
                     if (!pump.Handle(e)) running = false;

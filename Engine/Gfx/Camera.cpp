@@ -12,8 +12,9 @@ void ScreenSize(int& w, int& h) {
     h = kDefaultScreenHeight;
     if (World* world = World::CurrentOrNull())
         if (Graphics* g = world->FindService<Graphics>(); g && g->isOpen()) {
-            w = g->windowPixelWidth();
-            h = g->windowPixelHeight();
+            const PixelRect view = g->view();
+            w = view.w;
+            h = view.h;
         }
 }
 }  // namespace

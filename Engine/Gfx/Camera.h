@@ -14,8 +14,8 @@ public:
     /// The first enabled camera of the loaded scenes, or null.
     static Camera* main();
 
-    /// Conversions between world units and window pixels (origin top-left, y down); the pixel
-    /// size is the open window's, or the given one.
+    /// Conversions between world units and view pixels (origin top-left, y down); the pixel
+    /// size is the open window's view, or the given one.
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Vec3 WorldToScreenPoint(Vec3 world, int pixelWidth, int pixelHeight) const;

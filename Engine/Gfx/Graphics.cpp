@@ -87,7 +87,22 @@ std::vector<SpriteRenderer*> VisibleSprites(World& world) {
     return all;
 }
 
+/// The colour of the bars beside a view narrower (or above one shorter) than the window.
+constexpr SDL_Color kBarColor{0, 0, 0, 255};
+
 }  // namespace
+
+PixelRect FitView(int width, int height, float aspect) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (aspect <= 0 || width == 0 || height == 0) return {0, 0, width, height};
+    int w = width, h = height;
+    if (static_cast<float>(width) > aspect * static_cast<float>(height))
+        w = std::clamp(static_cast<int>(std::lround(aspect * static_cast<float>(height))), 1, width);
+    else
+        h = std::clamp(static_cast<int>(std::lround(static_cast<float>(width) / aspect)), 1, height);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
 
 Graphics::Graphics() = default;
 
@@ -122,6 +137,8 @@ bool Graphics::Open(const WindowOptions& options) {
         Close();
         return false;
     }
+    if (options.minWidth > 0 && options.minHeight > 0) SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+    viewAspect_ = options.viewAspect;
     if (!headless && !options.software)
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
@@ -182,14 +199,44 @@ int Graphics::windowPixelHeight() const {
     return h;
 }
 
+PixelRect Graphics::view() const {
+    if (!renderer_) return {0, 0, kDefaultScreenWidth, kDefaultScreenHeight};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return FitView(w, h, viewAspect_);
+}
+
+Vec2 Graphics::ViewPointFromWindow(Vec2 p) const {
+    if (!window_) return p;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const PixelRect v = view();
+    // Window coordinates are points; on a high-density screen a point is several pixels.
+    const float sx = static_cast<float>(windowPixelWidth()) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(windowPixelHeight()) / static_cast<float>(std::max(1, wh));
+    return {p.x * sx - static_cast<float>(v.x), p.y * sy - static_cast<float>(v.y)};
+}
+
 int Graphics::pixelWidth() const {
     const TextureRef& t = frames_.back().target;
-    return t ? t->width() : windowPixelWidth();
+    return t ? t->width() : view().w;
 }
 
 int Graphics::pixelHeight() const {
     const TextureRef& t = frames_.back().target;
-    return t ? t->height() : windowPixelHeight();
+    return t ? t->height() : view().h;
+}
+
+bool Graphics::ReadWindow(const SDL_Rect& rect, uint32_t format, void* pixels, int pitch) {
+    // Reading goes by the whole window, so that no renderer's reading of the viewport matters.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const bool ok = SDL_RenderReadPixels(renderer_, &rect, format, pixels, pitch) == 0;
+    SDL_RenderSetViewport(renderer_, &viewport);
+    ApplyClip();
+    return ok;
 }
 
 TextureRef Graphics::LoadTexture(const std::string& path) {
@@ -544,11 +591,11 @@ TextureRef Graphics::CaptureScreen(int factor) {
     }
     // A frame skipped as unchanged has no fresh back buffer to read.
     if (!drewThisFrame_) DrawFrame();
-    const int w = windowPixelWidth(), h = windowPixelHeight();
+    const PixelRect v = view();
+    const int w = v.w, h = v.h;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) return nullptr;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0) {
+    if (!ReadWindow({v.x, v.y, w, h}, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch)) {
         Log::Warning(std::string("Screen could not be read: ") + SDL_GetError());
         SDL_FreeSurface(shot);
         return nullptr;
@@ -606,6 +653,7 @@ uint64_t Graphics::WorldSignature() {
     Hasher h;
     h.Add(windowPixelWidth());
     h.Add(windowPixelHeight());
+    h.Add(view());
     const View view = MainView();
     h.Add(view);
     for (SpriteRenderer* r : VisibleSprites(*world_)) {
@@ -623,10 +671,19 @@ uint64_t Graphics::WorldSignature() {
 
 void Graphics::DrawWorld() {
     const View view = MainView();
-    const int w = windowPixelWidth(), hgt = windowPixelHeight();
+    const PixelRect area = this->view();
+    const int w = area.w, hgt = area.h;
     const SDL_Color bg{ToByte(view.background.r), ToByte(view.background.g), ToByte(view.background.b), 255};
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    // A clear covers the whole window whatever the viewport; the view is then filled on its own.
+    const bool bars = w != windowPixelWidth() || hgt != windowPixelHeight();
+    const SDL_Color clear = bars ? kBarColor : bg;
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    if (bars) {
+        const SDL_Rect all{0, 0, w, hgt};
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(renderer_, &all);
+    }
     const float k = hgt / (2 * std::max(1e-6f, view.orthographicSize));
     const Affine2D toScreen{k, 0, 0, -k, w * 0.5f - view.eye.x * k, hgt * 0.5f + view.eye.y * k};
     for (SpriteRenderer* r : VisibleSprites(*world_)) {
@@ -650,6 +707,10 @@ void Graphics::DrawFrame() {
     while (frames_.size() > 1) PopTarget();
     frames_.back().clips.clear();
     SDL_SetRenderTarget(renderer_, nullptr);
+    // The view is this frame's viewport: every draw below is placed in view pixels.
+    const PixelRect v = view();
+    const SDL_Rect viewport{v.x, v.y, v.w, v.h};
+    SDL_RenderSetViewport(renderer_, &viewport);
     ApplyClip();
     DrawWorld();
     std::vector<ScreenLayer*> layers = layers_;
@@ -695,7 +756,7 @@ bool Graphics::SaveScreenshot(const std::string& path) {
     const int w = windowPixelWidth(), h = windowPixelHeight();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+    bool ok = ReadWindow({0, 0, w, h}, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) &&
               IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) Log::Warning("Screenshot could not be written: " + path + " (" + SDL_GetError() + ")");
     SDL_FreeSurface(shot);
@@ -705,9 +766,9 @@ bool Graphics::SaveScreenshot(const std::string& path) {
 Pixel Graphics::ReadPixel(int x, int y) {
     Pixel p;
     if (!renderer_) return p;
-    const SDL_Rect r{x, y, 1, 1};
+    const PixelRect view = this->view();
     Uint32 v = 0;
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0) return p;
+    if (!ReadWindow({view.x + x, view.y + y, 1, 1}, SDL_PIXELFORMAT_ARGB8888, &v, 4)) return p;
     return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
             static_cast<uint8_t>(v >> 24)};
 }

@@ -17,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace zuv {
 
@@ -27,7 +28,24 @@ struct WindowOptions {
     bool resizable = true;
     /// Skip the accelerated renderer even when one exists.
     bool software = false;
+    /// The shape the picture keeps, width over height: the view is the largest rectangle of
+    /// that shape centred in the window, with bars beside it or above and below it. 0 fills
+    /// the window.
+    float viewAspect = 0;
+    /// The smallest size the window can be given (0: no limit).
+    int minWidth = 0;
+    int minHeight = 0;
 };
+
+/// A rectangle of whole pixels, origin at the top left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+/// The largest rectangle of shape `aspect` (width over height) centred in `width` x `height`;
+/// all of it when `aspect` is 0 or less.
+PixelRect FitView(int width, int height, float aspect);
 
 /// An RGBA pixel read back from the screen.
 struct Pixel {
@@ -53,6 +71,12 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     int windowPixelWidth() const;
     int windowPixelHeight() const;
+    /// Where the picture lies in the window, in window pixels. Everything else (the world's
+    /// camera, the canvases, input, captures) works in view pixels, origin at its top left;
+    /// only the bars around it and whole-window screenshots lie outside.
+    PixelRect view() const;
+    /// A point in window coordinates, as window events give them, in view pixels.
+    Vec2 ViewPointFromWindow(Vec2 windowPoint) const;
 
     /// A picture file as a texture, cached by path; null (logged once per path) when unreadable.
     TextureRef LoadTexture(const std::string& path);
@@ -76,7 +100,7 @@ public:
 
     /// Draws the current world and writes it to a PNG file.
     bool SaveScreenshot(const std::string& path);
-    /// Reads the back buffer after a draw.
+    /// Reads the back buffer after a draw, at a point in view pixels (the bars lie outside the view).
     Pixel ReadPixel(int x, int y);
     /// The pixels of a texture (a render target or a capture) as RGBA rows.
     std::vector<Pixel> ReadTexture(const Texture& texture);
@@ -136,12 +160,15 @@ private:
     void DrawWorld();
     uint64_t WorldSignature();
     void ApplyClip();
+    /// Reads a rectangle of the window (window pixels, bars included) into `pixels`.
+    bool ReadWindow(const SDL_Rect& rect, uint32_t format, void* pixels, int pitch);
     std::vector<TargetFrame>& frames() { return frames_; }
 
     World* world_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    float viewAspect_ = 0;
     bool ownsVideo_ = false;
     std::shared_ptr<int> device_;
     std::unordered_map<std::string, TextureRef> textures_;

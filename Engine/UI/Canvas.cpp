@@ -27,7 +27,8 @@ Vec2 UIScreen::Size() {
         if (v.x > 0 && v.y > 0) return v;
     }
     if (auto* g = w->FindService<Graphics>(); g && g->isOpen()) {
-        const Vec2 v{static_cast<float>(g->windowPixelWidth()), static_cast<float>(g->windowPixelHeight())};
+        const PixelRect view = g->view();
+        const Vec2 v{static_cast<float>(view.w), static_cast<float>(view.h)};
         if (v.x > 0 && v.y > 0) return v;
     }
     return s.size_;

@@ -15,8 +15,8 @@ namespace zuv {
 class GameObject;
 class RectTransform;
 
-/// The window's size in pixels as the UI sees it: from a provider when one is set, else the
-/// open window's, else the size set by the platform or a test.
+/// The view's size in pixels as the UI sees it: from a provider when one is set, else the
+/// open window's view (the window without its bars), else the size set by the platform or a test.
 class UIScreen : public WorldService {
 public:
     static Vec2 Size();

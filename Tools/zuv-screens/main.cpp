@@ -27,6 +27,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
 #include "Scripts/UI/RegistrationController.h"
+#include "Scenes/Launcher.h"
 #include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
@@ -647,10 +648,11 @@ int main(int argc, char** argv) {
     {
         World world;
         Graphics& gfx = world.Service<Graphics>();
-        if (!gfx.Open({"zuv-screens", width, height, false, true})) return 1;
+        if (!gfx.Open({"zuv-screens", width, height, false, true, kPortraitAspect})) return 1;
         gfx.idleRedrawSeconds = 1e9;  // only the saved frames are drawn
         UIScreen::SetSizeProvider([&gfx] {
-            return Vec2(static_cast<float>(gfx.windowPixelWidth()), static_cast<float>(gfx.windowPixelHeight()));
+            const PixelRect view = gfx.view();
+            return Vec2(static_cast<float>(view.w), static_cast<float>(view.h));
         });
         RegisterAllScenes();
         RegisterShopScreens();

@@ -1,0 +1,149 @@
+// Every scene keeps its portrait layout whole in a window of any shape: in a real (headless)
+// window that is landscape, square, tall or the smallest the game allows, every shown button
+// lies inside the view, and a press at its centre reaches it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Time.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/Platform/AppConfig.h"
+#include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Scenes/Launcher.h"
+#include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/SceneCatalog.h"
+#include "Tests/Scenes/ScreenChecks.h"
+#include "Tests/Support/FakeHttpTransport.h"
+#include "Tests/Support/TestWorld.h"
+
+namespace zuv::test {
+namespace {
+
+struct Screen {
+    const char* name;
+    const char* scene;
+    /// Opens a panel over the scene, where the screen is one (empty: the scene as it opens).
+    const char* opener = "";
+    /// The panel whose buttons must take presses (empty: every button shown).
+    const char* front = "";
+};
+
+struct Window {
+    const char* name;
+    int width, height;
+};
+
+struct ShapeCase {
+    Screen screen;
+    Window window;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.screen.name << " in " << c.window.name; }
+
+const Screen kScreens[] = {
+    {"Startup", "Bootstrap", "", "Canvas/LanguagePanel"},
+    {"MainMenu", "MainMenu"},
+    {"QuickPlay", "MainMenu", "Canvas/QuickPlayButton", "Canvas/QuickPlayPanel"},
+    {"Shop", "MainMenu", "Canvas/ShopButton", "Canvas/ShopPanel"},
+    {"Wallet", "MainMenu", "Canvas/WalletButton", "Canvas/WalletPanel"},
+    {"Settings", "MainMenu", "Canvas/SettingsButton", "Canvas/SettingsPanel"},
+    {"Leaderboard", "MainMenu", "Canvas/LeaderboardButton", "Canvas/LeaderboardPanel"},
+    {"Table", "GameScene"},
+    {"TablePause", "GameScene", "Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel"},
+    {"Practice", "PracticeScene"},
+    {"OnlineTable", "MultiplayerGameScene"},
+    {"FriendsRoom", "LobbyScene"},
+    {"Matchmaking", "Matchmaking"},
+    {"ProvinceSelect", "ProvinceSelect"},
+};
+
+const Window kWindows[] = {
+    {"Landscape", 1080, 640},
+    {"Square", 900, 900},
+    {"Tall", 450, 1000},
+    {"Smallest", kMinWindowWidth, kMinWindowHeight},
+};
+
+std::vector<ShapeCase> Cases() {
+    std::vector<ShapeCase> out;
+    for (const Screen& s : kScreens)
+        for (const Window& w : kWindows) out.push_back({s, w});
+    return out;
+}
+
+class WindowShapeTest : public ::testing::TestWithParam<ShapeCase> {
+protected:
+    void SetUp() override {
+        saved_ = AppConfig::Current();
+        AppConfig config = saved_;
+        config.reachability = "any";
+        config.settings_api_base = "http://127.0.0.1:9/api/";
+        AppConfig::SetCurrent(config);
+        RegisterAllScenes();
+        // Start-up, with no language stored, asks for one once the settings have failed.
+        UseFakeTransport(w.world.Service<HttpClient>()).Answer("http://127.0.0.1:9/api/apps/settings/by-token", 500, "");
+        ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
+        PlayerPrefs::DeleteKey("SelectedLanguage");
+        PlayerPrefs::SetString("Username", "Nimal");
+        WindowOptions options{"shape", GetParam().window.width, GetParam().window.height, true, true};
+        options.viewAspect = kPortraitAspect;
+        ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
+    }
+    void TearDown() override {
+        Time::SetTimeScale(1);
+        RegisterAllScenes();
+        AppConfig::SetCurrent(saved_);
+    }
+
+    TestWorld w;
+
+private:
+    AppConfig saved_;
+};
+
+TEST_P(WindowShapeTest, EveryShownButtonLiesInsideTheViewAndTakesPresses) {
+    const ShapeCase& c = GetParam();
+    Graphics& gfx = w.world.Service<Graphics>();
+    const PixelRect view = gfx.view();
+    ASSERT_EQ(view, FitView(c.window.width, c.window.height, kPortraitAspect));
+    const Vec2 viewSize(static_cast<float>(view.w), static_cast<float>(view.h));
+    ASSERT_EQ(UIScreen::Size(), viewSize);
+
+    w.Load(c.screen.scene);
+    w.RunFor(2.0);  // the scene's buttons (and a start-up's language question) come in
+    if (*c.screen.opener) {
+        ASSERT_TRUE(w.Click(c.screen.opener));
+        w.RunFor(1.0);
+    }
+    GameObject* front = nullptr;
+    if (*c.screen.front) {
+        ASSERT_TRUE(w.RunUntil([&] { return w.Active(c.screen.front); }, 5)) << c.screen.front << " is not shown";
+        w.RunFor(0.6);
+        front = w.Find(c.screen.front);
+    }
+
+    int checked = 0;
+    for (Button* button : w.world.FindObjectsOfType<Button>()) {
+        GameObject* g = button->gameObject();
+        if (!g->activeInHierarchy()) continue;
+        const std::string path = PathOf(g);
+        const UIRect r = RectTransform::Of(g)->screenRect();
+        EXPECT_TRUE(InsideView(r, viewSize)) << path << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                             << " in a view of " << view.w << "x" << view.h;
+        if (front && !IsWithin(g, front)) continue;
+        EXPECT_EQ(PathOf(PressedAt(r.center())), path) << "a press at the centre of " << path;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no button shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowShapeTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+    return std::string(info.param.screen.name) + "In" + info.param.window.name;
+});
+
+}  // namespace
+}  // namespace zuv::test
