@@ -10,6 +10,7 @@
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/HandFan.h"
 #include "Scripts/UI/TrumpAnimationController.h"
 #include "Scripts/UI/UIManager.h"
 
@@ -149,18 +150,15 @@ void DeckManager::UpdateHandVisuals(CardObject* selectedCard) {
                      [](const CardObject* a, const CardObject* b) { return a->originalSortingOrder < b->originalSortingOrder; });
     const auto found = std::find(hand.begin(), hand.end(), selectedCard);
     const int sel = selectedCard && found != hand.end() ? static_cast<int>(found - hand.begin()) : -1;
-    const float middle = (static_cast<float>(hand.size()) - 1) / 2;
     const Vec3 anchor = PositionOf(seatPositions[0]);
-    for (int j = 0; j < static_cast<int>(hand.size()); ++j) {
+    HandFan fan{fanSpacing, fanAngle, fanHeight, selectionGap};
+    if (!hand.empty()) fan.MeasureCard(*hand.front(), playerCardSize);
+    const std::vector<HandFan::Place> places = fan.Lay(static_cast<int>(hand.size()), sel, HandFan::RoomAround(anchor));
+    for (size_t j = 0; j < hand.size(); ++j) {
         CardObject* card = hand[j];
-        const bool raised = j == sel;
-        const float b = static_cast<float>(j) - middle;
-        float x = fanSpacing * b;
-        if (sel != -1 && !raised) x += j < sel ? -selectionGap : selectionGap;
-        const float y = -(b * b) * fanHeight + (raised ? 0.5f : 0.0f);
-        card->SetRendererOrder(raised ? 100 : card->originalSortingOrder);
-        DOMove(card->transform(), anchor + Vec3{x, y, 0}, 0.2f);
-        DORotate(card->transform(), Vec3{0, 0, -(fanAngle * b)}, 0.2f);
+        card->SetRendererOrder(static_cast<int>(j) == sel ? 100 : card->originalSortingOrder);
+        DOMove(card->transform(), anchor + places[j].offset, 0.2f);
+        DORotate(card->transform(), Vec3{0, 0, places[j].angle}, 0.2f);
     }
 }
 

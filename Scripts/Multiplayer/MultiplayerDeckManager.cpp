@@ -9,6 +9,7 @@
 #include "Engine/Gfx/Sprite.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/HandFan.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
@@ -135,19 +136,16 @@ void MultiplayerDeckManager::UpdateHandVisuals(int ownerIndex, const Ref<GameObj
     });
     const auto found = std::find(hand.begin(), hand.end(), selectedCard);
     const int sel = selectedCard && found != hand.end() ? static_cast<int>(found - hand.begin()) : -1;
-    const float middle = (static_cast<float>(hand.size()) - 1) / 2;
     const Vec3 anchor = DeckManager::PositionOf(seatTransform);
-    for (int j = 0; j < static_cast<int>(hand.size()); ++j) {
-        CardObject* card = hand[static_cast<size_t>(j)];
-        const bool raised = j == sel;
-        const float k = static_cast<float>(j) - middle;
-        float x = fanSpacing * k;
-        if (sel != -1 && !raised) x += j < sel ? -SELECTION_GAP : SELECTION_GAP;
-        const float y = -fanHeight * k * k + (raised ? 0.5f : 0.0f);
-        card->SetRendererOrder(raised ? 100 : j + 10);
+    HandFan fan{fanSpacing, fanAngle, fanHeight, SELECTION_GAP};
+    if (!hand.empty()) fan.MeasureCard(*hand.front(), playerCardSize);
+    const std::vector<HandFan::Place> places = fan.Lay(static_cast<int>(hand.size()), sel, HandFan::RoomAround(anchor));
+    for (size_t j = 0; j < hand.size(); ++j) {
+        CardObject* card = hand[j];
+        card->SetRendererOrder(static_cast<int>(j) == sel ? 100 : static_cast<int>(j) + 10);
         Transform& t = card->transform();
-        DOMove(t, anchor + Vec3{x, y, 0}, 0.2f).SetEase(Ease::OutQuad);
-        DORotate(t, Vec3{0, 0, -fanAngle * k}, 0.2f);
+        DOMove(t, anchor + places[j].offset, 0.2f).SetEase(Ease::OutQuad);
+        DORotate(t, Vec3{0, 0, places[j].angle}, 0.2f);
         DOScale(t, playerCardSize, 0.2f);
     }
 }

@@ -1,0 +1,152 @@
+// The local player's hand stays whole on screen: on the bot table and on the online table, in
+// a real (headless) window of the smallest size the game allows and of odd shapes, every card
+// of a hand of 1 to 8 cards lies inside the view, with and without a card selected, as the
+// camera projects it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Time.h"
+#include "Engine/Gfx/Camera.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/Gfx/Sprite.h"
+#include "Engine/Gfx/SpriteRenderer.h"
+#include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Scenes/Launcher.h"
+#include "Scenes/Prefabs/TableServices.h"
+#include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/CardObject.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Tests/Scenes/ScreenChecks.h"
+#include "Tests/Support/FakeHttpTransport.h"
+#include "Tests/Support/TestWorld.h"
+
+namespace zuv::test {
+namespace {
+
+enum class Table { Bot, Online };
+
+struct HandCase {
+    Table table;
+    const char* window;
+    int width, height;
+};
+
+void PrintTo(const HandCase& c, std::ostream* os) {
+    *os << (c.table == Table::Bot ? "bot table" : "online table") << " in " << c.window;
+}
+
+std::vector<HandCase> Cases() {
+    struct Window {
+        const char* name;
+        int w, h;
+    };
+    const Window windows[] = {{"Smallest", kMinWindowWidth, kMinWindowHeight},
+                              {"Landscape", 1080, 640},
+                              {"Square", 900, 900},
+                              {"Tall", 400, 1000}};
+    std::vector<HandCase> out;
+    for (Table t : {Table::Bot, Table::Online})
+        for (const Window& w : windows) out.push_back({t, w.name, w.w, w.h});
+    return out;
+}
+
+/// The card's picture as drawn, in view pixels: the four corners of its sprite through its
+/// transform and the camera.
+UIRect OnScreen(const CardObject& card, const Camera& camera) {
+    const SpriteRenderer* r = card.spriteRenderer.Get();
+    const Sprite& s = *r->sprite;
+    const Vec2 size = s.worldSize();
+    const Mat4 toWorld = r->transform().localToWorldMatrix();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2 f : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+        const Vec3 local{(f.x - s.pivot.x) * size.x, (f.y - s.pivot.y) * size.y, 0};
+        const Vec3 p = camera.WorldToScreenPoint(toWorld.MultiplyPoint(local));
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+class HandInViewTest : public ::testing::TestWithParam<HandCase> {
+protected:
+    void SetUp() override {
+        RegisterAllScenes();
+        UseFakeTransport(w.world.Service<HttpClient>());
+        ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
+        WindowOptions options{"hand", GetParam().width, GetParam().height, true, true};
+        options.viewAspect = kPortraitAspect;
+        ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
+    }
+    void TearDown() override { Time::SetTimeScale(1); }
+
+    /// The local hand of eight cards, face up, in fan order.
+    std::vector<CardObject*> DealHand() {
+        if (GetParam().table == Table::Bot) {
+            PlayerPrefs::SetInt("TrumpSelectorIndex", 1);  // a bot chooses trump; the deal runs through
+            w.Load("GameScene");
+            EXPECT_TRUE(w.RunUntil([] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer >= 8 &&
+                                               !DeckManager::Instance->isDealing; },
+                                   20));
+        } else {
+            w.Load("MultiplayerGameScene");
+            w.Step();
+            MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
+            EXPECT_TRUE(deck && deck->_referenceDeck.size() == 32);
+            if (!deck || deck->_referenceDeck.size() != 32) return {};
+            for (int i = 0; i < 8; ++i) deck->SpawnVisualCard(deck->_referenceDeck[static_cast<size_t>(i * 3)], 0, i);
+        }
+        w.RunFor(1.0);
+        std::vector<CardObject*> hand;
+        for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
+            if (c->ownerIndex == 0 && c->isPlayable) hand.push_back(c);
+        std::sort(hand.begin(), hand.end(), [](auto* a, auto* b) { return a->originalSortingOrder < b->originalSortingOrder; });
+        for (CardObject* c : hand) c->ShowFace(true);
+        return hand;
+    }
+
+    /// Lays the hand out again as the table does when a card is selected (null: none).
+    void Relay(CardObject* selected) {
+        if (GetParam().table == Table::Bot)
+            DeckManager::Instance->UpdateHandVisuals(selected);
+        else if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get())
+            deck->UpdateHandVisuals(0, deck->seatPositions[0], selected);
+        w.RunFor(0.25);  // the cards' moves take 0.2 s
+    }
+
+    TestWorld w;
+};
+
+TEST_P(HandInViewTest, EveryCardOfEveryHandLiesInsideTheView) {
+    std::vector<CardObject*> hand = DealHand();
+    ASSERT_EQ(hand.size(), 8u);
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const PixelRect view = w.world.Service<Graphics>().view();
+    // The hand shrinks from the left as cards are played; the played ones leave the fan.
+    for (size_t size = hand.size(); size >= 1; --size) {
+        const std::vector<CardObject*> held(hand.end() - static_cast<long>(size), hand.end());
+        for (size_t i = 0; i + size < hand.size(); ++i) hand[i]->isPlayable = false;
+        for (int selected = -1; selected < static_cast<int>(size); ++selected) {
+            Relay(selected < 0 ? nullptr : held[static_cast<size_t>(selected)]);
+            for (const CardObject* card : held) {
+                const UIRect r = OnScreen(*card, *camera);
+                EXPECT_TRUE(InsideView(r, Vec2(static_cast<float>(view.w), static_cast<float>(view.h))))
+                    << card->gameObject()->name << " of a hand of " << size << " (selected " << selected << ") at "
+                    << r.x << "," << r.y << " " << r.width << "x" << r.height << " in a view of " << view.w << "x"
+                    << view.h;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, HandInViewTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+    return std::string(info.param.table == Table::Bot ? "Bot" : "Online") + info.param.window;
+});
+
+}  // namespace
+}  // namespace zuv::test
