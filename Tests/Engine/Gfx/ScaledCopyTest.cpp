@@ -96,5 +96,35 @@ TEST_F(ScaledCopyTest, RefillingAFixedPictureDropsItsCopies) {
     EXPECT_EQ(centre.g, 0);
 }
 
+/// Draws one nine-slice picture as a screen layer.
+class NineSliceLayer : public ScreenLayer {
+public:
+    NineSliceLayer(const Texture& texture, RectF dst) : texture_(texture), dst_(dst) {}
+    void DrawLayer(Renderer2D& renderer) override { renderer.DrawNineSlice(texture_, dst_, {3, 3, 3, 3}, Color::White(), 1.37f); }
+
+private:
+    const Texture& texture_;
+    RectF dst_;
+};
+
+TEST_F(ScaledCopyTest, ANineSliceAtAFractionalPlaceAndScaleHasNoSeams) {
+    TextureRef white = gfx->CreateSolidTexture(8, 8, Color::White(), "white");
+    // Edges a few pixels wide, at places and sizes of every tenth of a pixel.
+    for (int tenth = 1; tenth < 10; ++tenth) {
+        const float f = static_cast<float>(tenth) / 10;
+        NineSliceLayer layer(*white, {10 + f, 20 + f, 60 + 0.7f * f, 90 + 0.3f * f});
+        gfx->AddLayer(&layer);
+        for (int frame = 0; frame < 3; ++frame) {
+            gfx->DrawFrame();
+            int seams = 0;
+            for (int y = 22; y < 109; ++y)
+                for (int x = 12; x < 69; ++x) seams += gfx->ReadPixel(x, y) != Pixel{255, 255, 255, 255};
+            EXPECT_EQ(seams, 0) << "at +" << f << ", frame " << frame
+                                << (gfx->scaledCopies() ? ", drawn from copies" : ", drawn directly");
+        }
+        gfx->RemoveLayer(&layer);
+    }
+}
+
 }  // namespace
 }  // namespace zuv::test
