@@ -217,6 +217,12 @@ Vec2 Graphics::ViewPointFromWindow(Vec2 p) const {
     return {p.x * sx - static_cast<float>(v.x), p.y * sy - static_cast<float>(v.y)};
 }
 
+void Graphics::ResizeWindow(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    dirty_ = true;
+}
+
 int Graphics::pixelWidth() const {
     const TextureRef& t = frames_.back().target;
     return t ? t->width() : view().w;

@@ -77,6 +77,8 @@ public:
     PixelRect view() const;
     /// A point in window coordinates, as window events give them, in view pixels.
     Vec2 ViewPointFromWindow(Vec2 windowPoint) const;
+    /// Gives the window a new size, as a player dragging its edge would (tools and tests).
+    void ResizeWindow(int width, int height);
 
     /// A picture file as a texture, cached by path; null (logged once per path) when unreadable.
     TextureRef LoadTexture(const std::string& path);

@@ -86,6 +86,11 @@ struct Run {
         std::printf("FAILED: %s is missing\n", what);
         ++failures;
     }
+    /// Gives the window another size (the picture keeps its shape, with bars around it).
+    void Resize(int width, int height) {
+        gfx.ResizeWindow(width, height);
+        world.Step(kDt);
+    }
     bool Save(const std::string& name) {
         const fs::path file = out / (name + ".png");
         const bool ok = gfx.SaveScreenshot(file.string());
@@ -259,6 +264,33 @@ void OpenMainMenu(Run& r, int language) {
     r.world.LoadSceneNow("MainMenu");
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
     r.Step(1.2);
+}
+
+/// A purchase as the player meets it: the main menu's shop, then a priced tile's question over
+/// the panel, in a landscape and a tall window, in each language.
+void ShopPurchaseShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    struct Shape {
+        const char* suffix;
+        int width, height;
+    };
+    static constexpr Shape kShapes[] = {{"_landscape", 1280, 720}, {"_tall", 540, 1170}};
+    for (int language : {0, 1}) {
+        const std::string suffix = language ? "_sinhala" : "";
+        shots.push_back({"shop_purchase" + suffix, [language, suffix](Run& r) {
+                             const int width = r.gfx.windowPixelWidth(), height = r.gfx.windowPixelHeight();
+                             for (const Shape& shape : kShapes) {
+                                 r.Resize(shape.width, shape.height);
+                                 OpenMainMenu(r, language);
+                                 r.Click("Canvas/ShopButton");
+                                 r.Step(0.6);
+                                 r.Click("Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton");
+                                 r.Step(0.5);
+                                 if (!Active("Canvas/ShopConfirmation/Overlay")) r.Missing("the shop's purchase question");
+                                 r.Save(std::string("shop_purchase") + shape.suffix + suffix);
+                             }
+                             r.Resize(width, height);
+                         }});
+    }
 }
 
 /// The settings panel over the main menu (with its logout question and the terms), the
@@ -608,6 +640,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     StartupShots(shots);
     SettingsShots(shots);
     SearchAndShopShots(shots);
+    ShopPurchaseShots(shots);
     OnlineTableShots(shots);
     FriendsRoomShots(shots);
     return shots;
