@@ -1,6 +1,7 @@
-// Every popup, toast and overlay comes over the panel it was opened from: after each is opened
-// from the real scenes' panels, a press at the centre of each of its buttons reaches that
-// button, and a toast (which takes no presses) is what is drawn at its centre.
+// Every popup, toast and overlay comes over the panel it was opened from, and the loading
+// overlay and the no-internet panel over everything: after each is opened from the real
+// scenes' panels, a press at the centre of each of its buttons reaches that button, and one
+// that takes no presses (a toast, the loading overlay) is what is drawn at its centre.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/ConnectionMonitor.h"
+#include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/UI/UIManager.h"
@@ -103,6 +105,15 @@ const std::vector<FrontCase>& Cases() {
              w.RunFor(0.5);
          },
          {"ConnectionMonitor/NoInternetPanel/Board/ReconnectButton"}},
+        {"LoadingOverAShopPurchase", "MainMenu",
+         [](TestWorld& w) {
+             Click(w, "Canvas/ShopButton");
+             Click(w, kShopBuy);
+             ASSERT_TRUE(SceneLoader::Instance);
+             SceneLoader::Instance->ShowLoadingScreen();
+             w.RunFor(0.6);
+         },
+         {}, "SceneLoader/LoadingCanvas/LoadingOverlay"},
         {"QuitQuestionOverTheTable", "GameScene",
          [](TestWorld& w) {
              Pause(w);
