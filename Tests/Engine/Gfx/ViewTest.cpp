@@ -118,5 +118,13 @@ TEST_F(LetterboxTest, ACanvasCoversTheViewAndAPressInTheWindowReachesItsButton) 
     }
 }
 
+TEST_F(LetterboxTest, AWindowGivenAnotherSizeMovesTheViewAndTheCanvases) {
+    gfx->ResizeWindow(90, 300);  // now taller than the picture: bars above and below
+    world->Step(1.0 / 60);
+    EXPECT_EQ(gfx->view(), (PixelRect{0, 70, 90, 160}));
+    EXPECT_EQ(UIScreen::Size(), Vec2(90, 160));
+    EXPECT_EQ(gfx->ViewPointFromWindow({45, 150}), Vec2(45, 80)) << "the window's middle is the view's";
+}
+
 }  // namespace
 }  // namespace zuv::test
