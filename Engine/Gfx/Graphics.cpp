@@ -137,7 +137,8 @@ bool Graphics::Open(const WindowOptions& options) {
         Close();
         return false;
     }
-    if (options.minWidth > 0 && options.minHeight > 0) SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+    if (options.minWidth > 0 && options.minHeight > 0)
+        SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
     viewAspect_ = options.viewAspect;
     if (!headless && !options.software)
         renderer_ = SDL_CreateRenderer(window_, -1,

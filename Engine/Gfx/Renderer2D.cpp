@@ -59,8 +59,10 @@ void Renderer2D::DrawNineSlice(const Texture& t, RectF dst, SliceBorder border, 
     }
     // The cells meet on whole pixels, so that no renderer's rounding of a cell's size leaves a
     // seam between two of them.
-    const float xs[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.x + dst.w - r), std::round(dst.x + dst.w)};
-    const float ys[4] = {std::round(dst.y), std::round(dst.y + top), std::round(dst.y + dst.h - bot), std::round(dst.y + dst.h)};
+    const float xs[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.x + dst.w - r),
+                         std::round(dst.x + dst.w)};
+    const float ys[4] = {std::round(dst.y), std::round(dst.y + top), std::round(dst.y + dst.h - bot),
+                         std::round(dst.y + dst.h)};
     const float us[4] = {0, border.left / tw, 1 - border.right / tw, 1};
     const float vs[4] = {0, border.top / th, 1 - border.bottom / th, 1};
     for (int j = 0; j < 3; ++j)

@@ -19,7 +19,8 @@ std::vector<HandFan::Place> HandFan::Lay(int count, int selected, float room) co
     const float middle = (static_cast<float>(count) - 1) / 2;
     // Each card's centre lies `spacing` places out plus its share of the selection's gap, and
     // its turned outline reaches `reach` either side of that centre.
-    std::vector<float> spaced(static_cast<size_t>(count)), gap(static_cast<size_t>(count)), reach(static_cast<size_t>(count));
+    std::vector<float> spaced(static_cast<size_t>(count)), gap(static_cast<size_t>(count)),
+        reach(static_cast<size_t>(count));
     for (int j = 0; j < count; ++j) {
         const auto i = static_cast<size_t>(j);
         const float b = static_cast<float>(j) - middle;

@@ -89,9 +89,12 @@ protected:
         if (GetParam().table == Table::Bot) {
             PlayerPrefs::SetInt("TrumpSelectorIndex", 1);  // a bot chooses trump; the deal runs through
             w.Load("GameScene");
-            EXPECT_TRUE(w.RunUntil([] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer >= 8 &&
-                                               !DeckManager::Instance->isDealing; },
-                                   20));
+            EXPECT_TRUE(w.RunUntil(
+                [] {
+                    return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer >= 8 &&
+                           !DeckManager::Instance->isDealing;
+                },
+                20));
         } else {
             w.Load("MultiplayerGameScene");
             w.Step();
@@ -104,7 +107,8 @@ protected:
         std::vector<CardObject*> hand;
         for (CardObject* c : w.world.FindObjectsOfType<CardObject>())
             if (c->ownerIndex == 0 && c->isPlayable) hand.push_back(c);
-        std::sort(hand.begin(), hand.end(), [](auto* a, auto* b) { return a->originalSortingOrder < b->originalSortingOrder; });
+        std::sort(hand.begin(), hand.end(),
+                  [](auto* a, auto* b) { return a->originalSortingOrder < b->originalSortingOrder; });
         for (CardObject* c : hand) c->ShowFace(true);
         return hand;
     }

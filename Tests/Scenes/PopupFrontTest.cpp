@@ -82,20 +82,23 @@ const std::vector<FrontCase>& Cases() {
              Click(w, kWalletBuy);
          },
          Under(kShopPopup, {"ConfirmButton", "CancelButton", "CloseButton"})},
-        {"NotEnoughGemsToastOverTheShop", "MainMenu",
+        {"NotEnoughGemsToastOverTheShop",
+         "MainMenu",
          [](TestWorld& w) {
              Click(w, "Canvas/ShopButton");
              Click(w, kShopBuy);
              Click(w, std::string(kShopPopup) + "ConfirmButton", 0.5);
          },
-         {}, "Canvas/Toast"},
+         {},
+         "Canvas/Toast"},
         {"LogoutQuestionOverTheSettings", "MainMenu",
          [](TestWorld& w) {
              Click(w, "Canvas/SettingsButton");
              Click(w, "Canvas/SettingsPanel/Board/LogoutButton");
          },
          Under(kLogout, {"YesButton", "NoButton"})},
-        {"NoInternetOverAShopPurchase", "MainMenu",
+        {"NoInternetOverAShopPurchase",
+         "MainMenu",
          [](TestWorld& w) {
              Click(w, "Canvas/ShopButton");
              Click(w, kShopBuy);
@@ -105,7 +108,8 @@ const std::vector<FrontCase>& Cases() {
              w.RunFor(0.5);
          },
          {"ConnectionMonitor/NoInternetPanel/Board/ReconnectButton"}},
-        {"LoadingOverAShopPurchase", "MainMenu",
+        {"LoadingOverAShopPurchase",
+         "MainMenu",
          [](TestWorld& w) {
              Click(w, "Canvas/ShopButton");
              Click(w, kShopBuy);
@@ -113,7 +117,8 @@ const std::vector<FrontCase>& Cases() {
              SceneLoader::Instance->ShowLoadingScreen();
              w.RunFor(0.6);
          },
-         {}, "SceneLoader/LoadingCanvas/LoadingOverlay"},
+         {},
+         "SceneLoader/LoadingCanvas/LoadingOverlay"},
         {"QuitQuestionOverTheTable", "GameScene",
          [](TestWorld& w) {
              Pause(w);
@@ -127,7 +132,8 @@ const std::vector<FrontCase>& Cases() {
              Click(w, "Canvas/SettingsPanel/Board/LogoutButton");
          },
          Under(kLogout, {"YesButton", "NoButton"})},
-        {"RoundResultOverThePauseMenu", "GameScene",
+        {"RoundResultOverThePauseMenu",
+         "GameScene",
          [](TestWorld& w) {
              Pause(w);
              if (UIManager* ui = TableUi<UIManager>()) ui->ShowRoundResult("roundwon", "roundwon1", nullptr);
@@ -141,13 +147,15 @@ const std::vector<FrontCase>& Cases() {
              w.RunFor(0.8);
          },
          Under("Canvas/GameResultPanel/Board/", {"PlayAgainButton", "HomeButton"})},
-        {"LastTrickOverTheTable", "GameScene",
+        {"LastTrickOverTheTable",
+         "GameScene",
          [](TestWorld& w) {
              if (UIManager* ui = TableUi<UIManager>()) ui->OnLastTrickClicked();
              w.RunFor(0.6);
          },
          {"Canvas/LastRoundPopup/Board/CloseButton"}},
-        {"OnlineMatchResultOverThePauseMenu", "MultiplayerGameScene",
+        {"OnlineMatchResultOverThePauseMenu",
+         "MultiplayerGameScene",
          [](TestWorld& w) {
              Pause(w);
              if (MultiplayerUIManager* ui = TableUi<MultiplayerUIManager>()) ui->ShowGameResult(false, false);

@@ -85,7 +85,8 @@ protected:
         AppConfig::SetCurrent(config);
         RegisterAllScenes();
         // Start-up, with no language stored, asks for one once the settings have failed.
-        UseFakeTransport(w.world.Service<HttpClient>()).Answer("http://127.0.0.1:9/api/apps/settings/by-token", 500, "");
+        UseFakeTransport(w.world.Service<HttpClient>())
+            .Answer("http://127.0.0.1:9/api/apps/settings/by-token", 500, "");
         ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
         PlayerPrefs::DeleteKey("SelectedLanguage");
         PlayerPrefs::SetString("Username", "Nimal");

@@ -26,7 +26,6 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
-#include "Scripts/UI/RegistrationController.h"
 #include "Scenes/Launcher.h"
 #include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
@@ -47,6 +46,7 @@
 #include "Scripts/Multiplayer/MultiplayerTrumpSelectionUI.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/UI/LocalizationManager.h"
+#include "Scripts/UI/RegistrationController.h"
 #include "Scripts/UI/TokenDisplayUI.h"
 #include "Scripts/UI/UIManager.h"
 
@@ -285,7 +285,8 @@ void ShopPurchaseShots(std::vector<std::pair<std::string, std::function<void(Run
                                  r.Step(0.6);
                                  r.Click("Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton");
                                  r.Step(0.5);
-                                 if (!Active("Canvas/ShopConfirmation/Overlay")) r.Missing("the shop's purchase question");
+                                 if (!Active("Canvas/ShopConfirmation/Overlay"))
+                                     r.Missing("the shop's purchase question");
                                  r.Save(std::string("shop_purchase") + shape.suffix + suffix);
                              }
                              r.Resize(width, height);

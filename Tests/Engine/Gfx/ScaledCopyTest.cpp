@@ -100,7 +100,9 @@ TEST_F(ScaledCopyTest, RefillingAFixedPictureDropsItsCopies) {
 class NineSliceLayer : public ScreenLayer {
 public:
     NineSliceLayer(const Texture& texture, RectF dst) : texture_(texture), dst_(dst) {}
-    void DrawLayer(Renderer2D& renderer) override { renderer.DrawNineSlice(texture_, dst_, {3, 3, 3, 3}, Color::White(), 1.37f); }
+    void DrawLayer(Renderer2D& renderer) override {
+        renderer.DrawNineSlice(texture_, dst_, {3, 3, 3, 3}, Color::White(), 1.37f);
+    }
 
 private:
     const Texture& texture_;

@@ -29,17 +29,18 @@ TEST(FitViewTest, TheLargestRectangleOfTheShapeCentredInTheWindow) {
         PixelRect view;
     };
     const Case cases[] = {
-        {450, 800, kPortrait, {0, 0, 450, 800}},      // the shape itself: no bars
-        {1080, 640, kPortrait, {360, 0, 360, 640}},   // landscape: bars beside
-        {900, 900, kPortrait, {197, 0, 506, 900}},    // square
-        {450, 1000, kPortrait, {0, 100, 450, 800}},   // taller: bars above and below
-        {451, 800, kPortrait, {0, 0, 450, 800}},      // a pixel too wide rounds into one bar
-        {1080, 640, 0, {0, 0, 1080, 640}},            // no shape: the whole window
-        {0, 640, kPortrait, {0, 0, 0, 640}},          // a window of no width draws nothing
+        {450, 800, kPortrait, {0, 0, 450, 800}},     // the shape itself: no bars
+        {1080, 640, kPortrait, {360, 0, 360, 640}},  // landscape: bars beside
+        {900, 900, kPortrait, {197, 0, 506, 900}},   // square
+        {450, 1000, kPortrait, {0, 100, 450, 800}},  // taller: bars above and below
+        {451, 800, kPortrait, {0, 0, 450, 800}},     // a pixel too wide rounds into one bar
+        {1080, 640, 0, {0, 0, 1080, 640}},           // no shape: the whole window
+        {0, 640, kPortrait, {0, 0, 0, 640}},         // a window of no width draws nothing
     };
     for (const Case& c : cases) {
         const PixelRect v = FitView(c.w, c.h, c.aspect);
-        EXPECT_EQ(v, c.view) << c.w << "x" << c.h << " at " << c.aspect << ": " << v.x << "," << v.y << " " << v.w << "x" << v.h;
+        EXPECT_EQ(v, c.view) << c.w << "x" << c.h << " at " << c.aspect << ": " << v.x << "," << v.y << " " << v.w
+                             << "x" << v.h;
     }
 }
 

@@ -36,8 +36,7 @@ TEST(HandFanTest, TheFanKeepsItsSpacingWhileItFitsAndClosesTheGapFirst) {
     for (const Case& c : cases) {
         const std::vector<HandFan::Place> places = fan.Lay(c.count, c.selected, c.room);
         ASSERT_EQ(places.size(), static_cast<size_t>(c.count)) << c.what;
-        for (const HandFan::Place& p : places)
-            EXPECT_LE(Reach(fan, p), c.room - HandFan::MARGIN + 1e-4f) << c.what;
+        for (const HandFan::Place& p : places) EXPECT_LE(Reach(fan, p), c.room - HandFan::MARGIN + 1e-4f) << c.what;
         const float left = places[1].offset.x - places[0].offset.x;
         if (c.leftSpacing > 0)
             EXPECT_NEAR(left, c.leftSpacing, 1e-4f) << c.what;
