@@ -6,8 +6,9 @@
 
 namespace zuv {
 
-/// Sorting order of the loading overlay's canvas: above every scene canvas.
-constexpr int kLoadingOverlayOrder = 10000;
+/// Sorting order of the loading overlay's canvas: above every scene canvas and an open
+/// dropdown's list (30000), below only the no-internet panel.
+constexpr int kLoadingOverlayOrder = 31000;
 
 void BuildServices();
 

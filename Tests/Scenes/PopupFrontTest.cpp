@@ -32,6 +32,7 @@ constexpr const char* kShopBuy = "Canvas/ShopPanel/Board/Boards/Tile_royal_board
 constexpr const char* kWalletBuy = "Canvas/WalletPanel/Board/Cards/Tile_classic_card/ActionButton";
 constexpr const char* kShopPopup = "Canvas/ShopConfirmation/Overlay/Board/";
 constexpr const char* kLogout = "Canvas/SettingsPanel/ConfirmationOverlay/ConfirmationBoard/";
+constexpr const char* kLanguageChoice = "Canvas/SettingsPanel/Board/LanguageDropdown";
 constexpr const char* kTablePause = "Canvas/TopBar/PauseButton";
 constexpr const char* kPauseBoard = "Canvas/PauseMenuPanel/PauseBoard/";
 
@@ -42,8 +43,10 @@ struct FrontCase {
     std::function<void(TestWorld&)> open;
     /// The popup's buttons; each must take the press at its centre.
     std::vector<std::string> buttons;
-    /// A popup without buttons (a toast) must be drawn topmost at its centre instead.
+    /// A popup without buttons (a toast) must be drawn topmost at its centre instead, or at the
+    /// centre of `probe` when that is given.
     const char* drawnOnTop = nullptr;
+    const char* probe = nullptr;
 };
 
 void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
@@ -119,6 +122,19 @@ const std::vector<FrontCase>& Cases() {
          },
          {},
          "SceneLoader/LoadingCanvas/LoadingOverlay"},
+        {"LoadingOverAnOpenList",
+         "MainMenu",
+         [](TestWorld& w) {
+             Click(w, "Canvas/SettingsButton");
+             Click(w, kLanguageChoice);
+             ASSERT_TRUE(w.Active(std::string(kLanguageChoice) + "/Dropdown List"));
+             ASSERT_TRUE(SceneLoader::Instance);
+             SceneLoader::Instance->ShowLoadingScreen();
+             w.RunFor(0.6);
+         },
+         {},
+         "SceneLoader/LoadingCanvas/LoadingOverlay",
+         "Canvas/SettingsPanel/Board/LanguageDropdown/Dropdown List"},
         {"QuitQuestionOverTheTable", "GameScene",
          [](TestWorld& w) {
              Pause(w);
@@ -206,8 +222,11 @@ TEST_P(PopupFrontTest, APressOnEachOfThePopupsButtonsReachesIt) {
     if (c.drawnOnTop) {
         GameObject* popup = w.Find(c.drawnOnTop);
         ASSERT_TRUE(popup && popup->activeInHierarchy()) << c.drawnOnTop << " is not shown";
-        GameObject* top = DrawnTopmostAt(*UI::ScreenCenter(c.drawnOnTop));
-        EXPECT_TRUE(IsWithin(top, popup)) << "drawn on top at the centre of " << c.drawnOnTop << ": " << PathOf(top);
+        const char* probe = c.probe ? c.probe : c.drawnOnTop;
+        const std::optional<Vec2> at = UI::ScreenCenter(probe);
+        ASSERT_TRUE(at) << probe;
+        GameObject* top = DrawnTopmostAt(*at);
+        EXPECT_TRUE(IsWithin(top, popup)) << "drawn on top at the centre of " << probe << ": " << PathOf(top);
     }
 }
 
