@@ -14,6 +14,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Idle connections wait in event loops, so the descriptor limit is what bounds them.
+    ZuvApi::RaiseDescriptorLimit();
+
     // Block the stop signals before any thread starts, so that only sigwait below sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -52,7 +52,7 @@ TEST_F(LeaderboardTest, RefusesSubmissionsThatAreNotTheSendersOwn)
     EXPECT_EQ(Client().TotalPoints(other), 0);
 }
 
-TEST_F(LeaderboardTest, ListsPlayersByPointsWithPlacements)
+TEST_F(LeaderboardTest, ListsPlayersWithPointsByPlaceNameAndPointsOnly)
 {
     const std::vector<std::pair<std::string, int>> players = {{"Low", 30}, {"High", 70}, {"Middle", 50}};
     for (size_t i = 0; i < players.size(); ++i) {
@@ -64,15 +64,12 @@ TEST_F(LeaderboardTest, ListsPlayersByPointsWithPlacements)
     const Answer answer = Client().Get(LEADERBOARD_PATH, &viewer.token);
     ASSERT_EQ(answer.status, 200) << answer.body;
     const Json rows = answer.Parsed()["leaderboard"];
-    ASSERT_EQ(rows.size(), 4u);
-    const std::vector<std::pair<std::string, int>> expected = {{"High", 70}, {"Middle", 50}, {"Low", 30}, {"Viewer", 0}};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(rows[i]["placement"], i + 1);
-        EXPECT_EQ(rows[i]["username"], expected[i].first);
-        EXPECT_EQ(rows[i]["points"], expected[i].second);
-        EXPECT_EQ(rows[i]["country"], "LKR");
-        EXPECT_TRUE(rows[i]["userId"].is_number_integer());
-    }
+    // A player without points is not listed; no row tells a user id or a country.
+    const Json expected = Json::parse(R"([
+        {"placement":1,"username":"High","points":70},
+        {"placement":2,"username":"Middle","points":50},
+        {"placement":3,"username":"Low","points":30}])");
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(LeaderboardTest, ShowsTheTopFiftyAtMost)

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -105,6 +108,121 @@ TEST_F(RegistrationTest, RefusesIncompleteRegistrations)
         EXPECT_EQ(Client().Post("/api/users", body, nullptr).status, 400) << body;
     }
     EXPECT_TRUE(StoredTokenHashes(DbPath()).empty());
+}
+
+TEST_F(RegistrationTest, RefusesNamesTooLongOrHoldingControlOrDirectionCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* error; // nullptr: accepted
+    };
+    // Names as they stand in the JSON body, escapes included.
+    const char* const TOO_LONG = "username must be at most 16 characters";
+    const char* const CONTROL = "username must not contain control or text-direction characters";
+    const std::vector<Case> cases = {
+        {"sixteen letters", "Abcdefghijklmnop", nullptr},
+        {"sixteen Sinhala letters", "\\u0d85\\u0d86\\u0d87\\u0d88\\u0d89\\u0d8a\\u0d8b\\u0d8c\\u0d8d\\u0d8e\\u0d8f\\u0d90\\u0d91\\u0d92\\u0d93\\u0d94",
+            nullptr},
+        {"spaces and an emoji", "Nimal P \\ud83d\\ude00", nullptr},
+        {"seventeen letters", "Abcdefghijklmnopq", TOO_LONG},
+        {"a thousand letters", std::string(1000, 'a'), TOO_LONG},
+        {"NUL", "Nimal\\u0000", CONTROL},
+        {"a line break", "Nimal\\nerror: forged", CONTROL},
+        {"an escape sequence", "\\u001b[31mNimal", CONTROL},
+        {"DEL", "Nimal\\u007f", CONTROL},
+        {"a C1 control", "Nimal\\u0085", CONTROL},
+        {"a right-to-left override", "Nimal\\u202egpj.exe", CONTROL},
+        {"a left-to-right embedding", "\\u202aNimal", CONTROL},
+        {"a direction isolate", "\\u2067Nimal\\u2069", CONTROL},
+        {"a right-to-left mark", "Nimal\\u200f", CONTROL},
+        {"a line separator", "Nimal\\u2028x", CONTROL},
+    };
+    int accepted = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string body = "{\"username\":\"" + c.name + "\",\"phoneNumber\":\"07700000" + std::to_string(10 + i)
+            + "\"}";
+        const Answer answer = Client().Post("/api/users", body, nullptr);
+        if (!c.error) {
+            EXPECT_EQ(answer.status, 201) << c.what << ": " << answer.body;
+            accepted += answer.status == 201 ? 1 : 0;
+            continue;
+        }
+        EXPECT_EQ(answer.status, 400) << c.what;
+        EXPECT_EQ(answer.Parsed().value("error", ""), c.error) << c.what << ": " << answer.body;
+    }
+    EXPECT_EQ(StoredTokenHashes(DbPath()).size(), static_cast<size_t>(accepted)) << "only the accepted names are stored";
+}
+
+// Registrations against a clock the test moves.
+class LoginThrottleTest : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ZuvApi::ApiConfig config;
+        config.clock = [this] { return std::chrono::steady_clock::time_point(elapsed.load()); };
+        StartServer(config);
+    }
+
+    void Advance(std::chrono::seconds by) { elapsed = elapsed.load() + by; }
+
+    // The Retry-After of a refused attempt; 0 when the attempt was not refused as too soon.
+    int RetryAfter(const std::string& phone)
+    {
+        const Json body = {{"username", "Nimal"}, {"phoneNumber", phone}};
+        httplib::Client raw("127.0.0.1", Port());
+        const auto result = raw.Post("/api/users", body.dump(), "application/json");
+        EXPECT_TRUE(result);
+        if (!result || result->status != 429) {
+            return 0;
+        }
+        EXPECT_NE(result->body.find("too many failed logins"), std::string::npos) << result->body;
+        return std::stoi(result->get_header_value("Retry-After"));
+    }
+
+    std::atomic<std::chrono::steady_clock::duration> elapsed{std::chrono::hours(1000)};
+};
+
+TEST_F(LoginThrottleTest, RepeatedWrongNumbersForOneNameAreSlowedDown)
+{
+    const std::string RIGHT = "0771234567";
+    const std::string WRONG = "0770000000";
+    Client().Login("Nimal", RIGHT);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Client().Register("Nimal", WRONG).status, 409) << "free attempt " << i;
+    }
+    // Even the right number waits now, or guessing would go on at full speed.
+    EXPECT_EQ(RetryAfter(RIGHT), 1);
+    EXPECT_EQ(Client().Login("Kamala", "0777654321").username, "Kamala") << "other names are not slowed";
+
+    // Each further failure doubles the wait, up to fifteen minutes.
+    std::vector<int> waits;
+    for (int i = 0; i < 12; ++i) {
+        const int wait = RetryAfter(WRONG);
+        waits.push_back(wait);
+        Advance(std::chrono::seconds(wait));
+        EXPECT_EQ(RetryAfter(WRONG), 0) << "once the wait is over an attempt runs";
+    }
+    EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 900, 900}));
+
+    // The right number, once the wait is over, logs in and clears the failures.
+    Advance(std::chrono::seconds(RetryAfter(RIGHT)));
+    EXPECT_EQ(Client().Register("Nimal", RIGHT).status, 200);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Client().Register("Nimal", WRONG).status, 409) << "free attempt " << i << " after a login";
+    }
+    EXPECT_EQ(RetryAfter(WRONG), 1);
+
+    // Failures an hour old are forgotten.
+    Advance(std::chrono::minutes(61));
+    EXPECT_EQ(Client().Register("Nimal", WRONG).status, 409);
+    EXPECT_EQ(RetryAfter(WRONG), 0);
+
+    StopServer();
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "login for Nimal refused for 1 s after repeated failures"),
+        lines.end());
 }
 
 } // namespace

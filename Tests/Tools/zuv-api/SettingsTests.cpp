@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -205,6 +207,67 @@ TEST(ApiBinary, ServesAfterItsListeningLineAndStopsCleanlyOnSignals)
         EXPECT_EQ(client.Login("Nimal").username, "Nimal");
 
         EXPECT_EQ(process.StopWith(signal), 0) << "signal " << signal;
+    }
+}
+
+int ListeningPort(ApiProcess& process)
+{
+    const std::string line = process.FirstLine();
+    const std::string prefix = "listening on 127.0.0.1:";
+    return line.rfind(prefix, 0) == 0 ? std::atoi(line.c_str() + prefix.size()) : 0;
+}
+
+TEST(ApiBinary, EveryAnsweredWriteSurvivesAKillMidBurst)
+{
+    constexpr int CLIENTS = 8;
+    TempDir dir;
+    const std::vector<std::string> args = {"--port", "0", "--db", (dir.Path() / "api.db").string()};
+    std::vector<Account> accounts;
+    std::vector<std::atomic<int>> answered(CLIENTS);
+    std::vector<std::atomic<int>> sent(CLIENTS);
+    {
+        ApiProcess process(args);
+        const int port = ListeningPort(process);
+        ASSERT_GT(port, 0);
+        for (int i = 0; i < CLIENTS; ++i) {
+            accounts.push_back(ApiClient(port).Login("Player" + std::to_string(i), "077000000" + std::to_string(i)));
+        }
+        std::atomic<int> total = 0;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < CLIENTS; ++i) {
+            threads.emplace_back([&, i] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
+                const httplib::Headers auth = {{"Authorization", "Bearer " + accounts[i].token}};
+                const std::string body = R"({"userId":0,"points":1,"platformName":"mobile","gameType":"zuv"})";
+                for (;;) {
+                    ++sent[i];
+                    const auto result = client.Post("/api/leaderboard/points", auth, body, "application/json");
+                    if (!result || result->status != 200) {
+                        return;
+                    }
+                    ++answered[i];
+                    ++total;
+                }
+            });
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (total < 2000 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(process.StopWith(SIGKILL), 128 + SIGKILL);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    ApiProcess restarted(args);
+    const int port = ListeningPort(restarted);
+    ASSERT_GT(port, 0);
+    for (int i = 0; i < CLIENTS; ++i) {
+        const int stored = ApiClient(port).TotalPoints(accounts[i]);
+        EXPECT_GE(stored, answered[i].load()) << accounts[i].username << ": an answered submission was lost";
+        EXPECT_LE(stored, sent[i].load()) << accounts[i].username;
     }
 }
 

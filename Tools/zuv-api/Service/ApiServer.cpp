@@ -1,11 +1,15 @@
 #include "Tools/zuv-api/Service/ApiServer.h"
 
 #include "Tools/zuv-api/Service/Catalogue.h"
+#include "Tools/zuv-api/Service/LoginThrottle.h"
+#include "Tools/zuv-api/Service/Nickname.h"
+#include "Tools/zuv-api/Service/ParkingServer.h"
 #include "Tools/zuv-api/Service/Store.h"
 #include "Tools/zuv-api/Service/TokenCrypto.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -124,19 +128,26 @@ struct ApiServer::Impl {
         }
     }
 
-    // The authenticated user of a game API request; answers 401 itself when there is none.
-    std::optional<int64_t> Authorise(const httplib::Request& req, httplib::Response& res)
+    // What `read` finds for the hash of the request's bearer token; answers 401 itself when
+    // there is no well-formed token or `read` finds nothing for it.
+    template <typename Read>
+    static auto Authorised(const httplib::Request& req, httplib::Response& res, Read read)
     {
         const std::optional<std::string> token = BearerToken(req);
-        std::optional<int64_t> userId;
+        decltype(read(std::string())) found;
         if (token && IsWellFormedToken(*token)) {
-            userId = store.UserForTokenHash(Sha256Hex(*token));
+            found = read(Sha256Hex(*token));
         }
-        if (!userId) {
+        if (!found) {
             res.set_header("WWW-Authenticate", "Bearer");
             SendError(res, 401, "unauthorized");
         }
-        return userId;
+        return found;
+    }
+
+    std::optional<int64_t> Authorise(const httplib::Request& req, httplib::Response& res)
+    {
+        return Authorised(req, res, [this](const std::string& hash) { return store.UserForTokenHash(hash); });
     }
 
     // The JSON object of a POST body; answers 415 or 400 itself when there is none.
@@ -186,9 +197,24 @@ struct ApiServer::Impl {
             SendError(res, 400, "username and phoneNumber are required");
             return;
         }
+        if (const std::optional<std::string> problem = NicknameProblem(*username)) {
+            SendError(res, 400, *problem);
+            return;
+        }
         const std::string token = NewAccessToken();
-        const LoginResult login = store.Login(*username, *phone, StringMember(*body, "country").value_or(""),
-            Sha256Hex(token));
+        LoginResult login;
+        const std::chrono::seconds wait = throttle.Attempt(*username, [&] {
+            login = store.Login(*username, *phone, StringMember(*body, "country").value_or(""), Sha256Hex(token));
+            return login.outcome != LoginOutcome::NameTaken;
+        });
+        if (wait.count() > 0) {
+            Log("login for " + Printable(*username) + " refused for " + std::to_string(wait.count())
+                + " s after repeated failures");
+            res.set_header("Retry-After", std::to_string(wait.count()));
+            SendError(res, 429,
+                "too many failed logins for this username; try again in " + std::to_string(wait.count()) + " s");
+            return;
+        }
         if (login.outcome == LoginOutcome::NameTaken) {
             SendError(res, 409, "username is taken");
             return;
@@ -202,8 +228,8 @@ struct ApiServer::Impl {
         if (!RequireQuery(req, res, {{"gametype", GAME_TYPE}, {"platformname", PLATFORM_NAME}})) {
             return;
         }
-        if (const auto userId = Authorise(req, res)) {
-            SendJson(res, 200, Json{{"userId", *userId}, {"coin", store.Gems(*userId)}});
+        if (const auto account = AccountFor(req, res)) {
+            SendJson(res, 200, Json{{"userId", account->userId}, {"coin", account->gems}});
         }
     }
 
@@ -212,12 +238,13 @@ struct ApiServer::Impl {
         if (!RequireQuery(req, res, {{"gametype", GAME_TYPE}, {"platformname", PLATFORM_NAME}})) {
             return;
         }
-        const auto userId = Authorise(req, res);
-        if (!userId) {
+        const auto ownedAssets =
+            Authorised(req, res, [this](const std::string& hash) { return store.OwnedAssets(hash); });
+        if (!ownedAssets) {
             return;
         }
         Json assets = Json::array();
-        for (const OwnedAsset& owned : store.OwnedAssets(*userId)) {
+        for (const OwnedAsset& owned : *ownedAssets) {
             const CatalogueAsset* asset = FindAsset(owned.assetId);
             assets.push_back({{"id", owned.id}, {"assetId", owned.assetId},
                 {"name", asset ? std::string(asset->name) : owned.assetId},
@@ -262,8 +289,8 @@ struct ApiServer::Impl {
         if (!RequireQuery(req, res, {{"gameType", GAME_TYPE}})) {
             return;
         }
-        if (const auto userId = Authorise(req, res)) {
-            SendJson(res, 200, Json{{"userId", *userId}, {"totalPoints", store.TotalPoints(*userId)}});
+        if (const auto account = AccountFor(req, res)) {
+            SendJson(res, 200, Json{{"userId", account->userId}, {"totalPoints", account->points}});
         }
     }
 
@@ -279,13 +306,16 @@ struct ApiServer::Impl {
             SendError(res, 400, "limit must be a positive integer");
             return;
         }
-        if (!Authorise(req, res)) {
+        const auto board = Authorised(req, res, [this, limit](const std::string& hash) {
+            return store.Leaderboard(hash, std::min(limit, LEADERBOARD_LIMIT));
+        });
+        if (!board) {
             return;
         }
+        // A place, a name and points are all the leaderboard screen shows.
         Json rows = Json::array();
-        for (const LeaderboardRow& row : store.Leaderboard(std::min(limit, LEADERBOARD_LIMIT))) {
-            rows.push_back({{"placement", row.placement}, {"userId", row.userId}, {"points", row.points},
-                {"username", row.username}, {"country", row.country}});
+        for (const LeaderboardRow& row : *board) {
+            rows.push_back({{"placement", row.placement}, {"username", row.username}, {"points", row.points}});
         }
         SendJson(res, 200, Json{{"leaderboard", std::move(rows)}});
     }
@@ -315,6 +345,11 @@ struct ApiServer::Impl {
         SendJson(res, 200, Json{{"success", true}, {"userId", *userId}, {"totalPoints", result.totalPoints}});
     }
 
+    std::optional<Account> AccountFor(const httplib::Request& req, httplib::Response& res)
+    {
+        return Authorised(req, res, [this](const std::string& hash) { return store.AccountForTokenHash(hash); });
+    }
+
     void Settings(const httplib::Request& req, httplib::Response& res) const
     {
         const std::optional<std::string> token = BearerToken(req);
@@ -335,6 +370,7 @@ struct ApiServer::Impl {
         auto route = [this](auto method) {
             return [this, method](const httplib::Request& req, httplib::Response& res) { (this->*method)(req, res); };
         };
+        httplib::Server& server = *this->server;
         server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
         server.Post("/api/users", route(&Impl::Register));
         server.Get("/api/gems/coins", route(&Impl::GemBalance));
@@ -363,7 +399,8 @@ struct ApiServer::Impl {
 
     ApiConfig config;
     Store store;
-    httplib::Server server;
+    LoginThrottle throttle{config.clock ? config.clock : std::function(LoginThrottle::Clock::now)};
+    std::unique_ptr<ParkingServer> server;
     std::thread thread;
     int port = 0;
     int listeningSocket = -1;
@@ -389,12 +426,16 @@ bool ApiServer::Start(std::string& error)
     if (!impl->store.Open(impl->config.dbPath, error)) {
         return false;
     }
-    const size_t threads = std::max<size_t>(1, impl->config.workerThreads);
-    impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    impl->server.set_payload_max_length(impl->config.maxBodyBytes);
-    impl->server.set_tcp_nodelay(true);
+    ParkingServer::Limits limits;
+    limits.loops = std::max<size_t>(1, impl->config.workerThreads);
+    limits.maxBodyBytes = impl->config.maxBodyBytes;
+    limits.idleTimeout = impl->config.idleTimeout;
+    limits.requestTimeout = impl->config.requestTimeout;
+    impl->server = std::make_unique<ParkingServer>(limits);
+    httplib::Server& server = *impl->server;
+    server.set_tcp_nodelay(true);
     // SO_REUSEADDR without cpp-httplib's SO_REUSEPORT: a second server on a port in use must fail.
-    impl->server.set_socket_options([this](socket_t sock) {
+    server.set_socket_options([this](socket_t sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         impl->listeningSocket = sock;
@@ -403,8 +444,8 @@ bool ApiServer::Start(std::string& error)
 
     const std::string& host = impl->config.host;
     if (impl->config.port == 0) {
-        impl->port = impl->server.bind_to_any_port(host);
-    } else if (impl->server.bind_to_port(host, impl->config.port)) {
+        impl->port = server.bind_to_any_port(host);
+    } else if (server.bind_to_port(host, impl->config.port)) {
         impl->port = impl->config.port;
     } else {
         impl->port = -1;
@@ -417,11 +458,11 @@ bool ApiServer::Start(std::string& error)
     ::listen(impl->listeningSocket, SOMAXCONN);
     impl->running = true;
     impl->thread = std::thread([this] {
-        impl->server.listen_after_bind();
+        impl->server->listen_after_bind();
         impl->listenEnded = true;
     });
     // cpp-httplib ignores a stop that comes before its accept loop runs, so wait for the loop.
-    while (!impl->server.is_running() && !impl->listenEnded) {
+    while (!impl->server->is_running() && !impl->listenEnded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -432,8 +473,9 @@ void ApiServer::Stop()
     if (!impl->running) {
         return;
     }
-    impl->server.stop();
+    impl->server->stop();
     impl->thread.join();
+    impl->server->StopLoops();
     impl->running = false;
 }
 
@@ -445,6 +487,22 @@ int ApiServer::Port() const
 const std::string& ApiServer::Host() const
 {
     return impl->config.host;
+}
+
+long RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return -1;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return static_cast<long>(limit.rlim_cur);
 }
 
 } // namespace ZuvApi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,14 @@ struct ApiConfig {
     bool updateRequired = false;
     std::string settingsToken = "local-settings-token";
     size_t maxBodyBytes = 16 * 1024;
-    size_t workerThreads = 16;
+    // The event loops that read requests and answer them.
+    size_t workerThreads = 32;
+    // A connection with no request under way is closed after idleTimeout; one whose request
+    // is still incomplete, requestTimeout after its first byte.
+    std::chrono::milliseconds idleTimeout{60000};
+    std::chrono::milliseconds requestTimeout{10000};
+    // The clock that times the slowdown of repeated failed logins; steady_clock when unset.
+    std::function<std::chrono::steady_clock::time_point()> clock;
     // Receives one line per request and per failure; stderr when unset.
     std::function<void(const std::string&)> logSink;
 };
@@ -37,5 +45,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+// Raises this process's soft limit on open descriptors to its hard limit, so that a
+// thousand held connections fit; returns the soft limit now in force.
+long RaiseDescriptorLimit();
 
 } // namespace ZuvApi

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 
 namespace ZuvApi {
@@ -36,6 +39,7 @@ enum Query {
     INSERT_USER,
     INSERT_TOKEN,
     USER_FOR_TOKEN,
+    ACCOUNT_FOR_TOKEN,
     SELECT_GEMS,
     INSERT_OWNED,
     SELECT_OWNED,
@@ -47,6 +51,9 @@ enum Query {
     BEGIN_IMMEDIATE,
     COMMIT,
     ROLLBACK,
+    SAVEPOINT,
+    RELEASE_SAVEPOINT,
+    ROLLBACK_TO_SAVEPOINT,
     QUERY_COUNT
 };
 
@@ -55,6 +62,7 @@ const char* const QUERIES[QUERY_COUNT] = {
     "INSERT INTO users (username, phone, country, gems) VALUES (?1, ?2, ?3, ?4)",
     "INSERT INTO tokens (hash, user_id) VALUES (?1, ?2)",
     "SELECT user_id FROM tokens WHERE hash = ?1",
+    "SELECT users.id, users.gems, users.points FROM tokens JOIN users ON users.id = tokens.user_id WHERE tokens.hash = ?1",
     "SELECT gems FROM users WHERE id = ?1",
     "INSERT OR IGNORE INTO owned_assets (user_id, asset_id) VALUES (?1, ?2)",
     "SELECT id, asset_id FROM owned_assets WHERE user_id = ?1 ORDER BY id",
@@ -62,18 +70,62 @@ const char* const QUERIES[QUERY_COUNT] = {
     "UPDATE users SET gems = ?2 WHERE id = ?1",
     "SELECT points FROM users WHERE id = ?1",
     "UPDATE users SET points = ?2 WHERE id = ?1",
-    "SELECT id, points, username, country FROM users ORDER BY points DESC, id LIMIT ?1",
+    "SELECT points, username FROM users WHERE points > 0 ORDER BY points DESC, id LIMIT ?1",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "SAVEPOINT request",
+    "RELEASE request",
+    "ROLLBACK TO request",
 };
 
 } // namespace
 
+// One SQLite connection with every query prepared on it.
+struct Store::Connection {
+    sqlite3* db = nullptr;
+    std::vector<sqlite3_stmt*> statements;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection()
+    {
+        for (sqlite3_stmt* stmt : statements) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    }
+
+    void Exec(const char* sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : sqlite3_errmsg(db);
+            sqlite3_free(message);
+            throw std::runtime_error(text);
+        }
+    }
+
+    void PrepareAll()
+    {
+        for (const char* sql : QUERIES) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+                throw std::runtime_error(sqlite3_errmsg(db));
+            }
+            statements.push_back(stmt);
+        }
+    }
+};
+
 // Binds, steps and resets one cached statement; reset happens however the scope ends.
 class Store::Statement {
 public:
-    Statement(Store& store, int index) : db(store.db), stmt(store.Prepared(index)) {}
+    Statement(Connection& connection, int index)
+        : db(connection.db), stmt(connection.statements.at(static_cast<size_t>(index)))
+    {
+    }
     ~Statement()
     {
         sqlite3_reset(stmt);
@@ -126,37 +178,57 @@ private:
     sqlite3_stmt* stmt;
 };
 
-namespace {
-
-// Runs a group of statements as one immediate transaction, rolled back unless committed.
-class Transaction {
+// A read connection taken from the pool for one call and given back afterwards; a new one
+// is opened when every pooled connection is in use.
+class Store::ReadLease {
 public:
-    template <typename Run>
-    Transaction(Run run) : run(run)
+    explicit ReadLease(Store& store) : store(store)
     {
-        run(BEGIN_IMMEDIATE);
-    }
-    ~Transaction()
-    {
-        if (!committed) {
-            try {
-                run(ROLLBACK);
-            } catch (const std::exception&) {
+        {
+            std::lock_guard lock(store.readersMutex);
+            if (!store.idleReaders.empty()) {
+                connection = std::move(store.idleReaders.back());
+                store.idleReaders.pop_back();
             }
         }
+        if (!connection) {
+            connection = store.OpenConnection(false);
+        }
     }
-    void Commit()
+    ~ReadLease()
     {
-        run(COMMIT);
-        committed = true;
+        std::lock_guard lock(store.readersMutex);
+        store.idleReaders.push_back(std::move(connection));
     }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    Connection& operator*() { return *connection; }
 
 private:
-    std::function<void(int)> run;
-    bool committed = false;
+    Store& store;
+    std::unique_ptr<Connection> connection;
 };
 
-} // namespace
+// One request's change, queued for the next batch of the writer connection.
+struct Store::WriteJob {
+    enum State { WAITING, LEAD, DONE };
+
+    explicit WriteJob(const std::function<bool(Connection&)>& run) : run(run) {}
+
+    // Makes the change; false when it refuses it, so that nothing it did is kept.
+    const std::function<bool(Connection&)>& run;
+    std::exception_ptr error;
+    std::atomic<int> state = WAITING;
+
+    void Signal(State to)
+    {
+        state.store(to, std::memory_order_release);
+        state.notify_one();
+    }
+};
+
+Store::Store() = default;
 
 Store::~Store()
 {
@@ -165,108 +237,175 @@ Store::~Store()
 
 void Store::Close()
 {
-    for (sqlite3_stmt* stmt : statements) {
-        sqlite3_finalize(stmt);
-    }
-    statements.clear();
-    if (db) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
+    std::scoped_lock lock(queueMutex, readersMutex);
+    idleReaders.clear();
+    writer.reset();
 }
 
-void Store::Exec(const char* sql)
+std::unique_ptr<Store::Connection> Store::OpenConnection(bool forWriting)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        throw std::runtime_error(text);
+    auto connection = std::make_unique<Connection>();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (forWriting ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(connection->db ? sqlite3_errmsg(connection->db) : "out of memory");
     }
+    sqlite3_busy_timeout(connection->db, 5000);
+    if (forWriting) {
+        connection->Exec("PRAGMA journal_mode=WAL");
+        connection->Exec("PRAGMA synchronous=NORMAL");
+        connection->Exec("PRAGMA foreign_keys=ON");
+        connection->Exec(SCHEMA);
+    } else {
+        connection->Exec("PRAGMA query_only=ON");
+    }
+    connection->PrepareAll();
+    return connection;
 }
 
-bool Store::Open(const std::string& path, std::string& error)
+bool Store::Open(const std::string& dbPath, std::string& error)
 {
-    std::lock_guard lock(mutex);
     Close();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
-        != SQLITE_OK) {
-        error = "cannot open database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        Close();
-        return false;
-    }
+    path = dbPath;
     try {
-        sqlite3_busy_timeout(db, 5000);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
-        Exec("PRAGMA foreign_keys=ON");
-        Exec(SCHEMA);
-        for (const char* sql : QUERIES) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-                throw std::runtime_error(sqlite3_errmsg(db));
-            }
-            statements.push_back(stmt);
-        }
+        std::unique_ptr<Connection> opened = OpenConnection(true);
+        std::lock_guard lock(queueMutex);
+        writer = std::move(opened);
     } catch (const std::exception& e) {
-        error = "cannot prepare database " + path + ": " + e.what();
-        Close();
+        error = "cannot open database " + path + ": " + e.what();
         return false;
     }
     return true;
 }
 
-sqlite3_stmt* Store::Prepared(int index)
-{
-    if (!db) {
-        throw std::runtime_error("database is not open");
-    }
-    return statements.at(static_cast<size_t>(index));
-}
-
-void Store::GrantDefaultAssets(int64_t userId)
+void Store::GrantDefaultAssets(Connection& connection, int64_t userId)
 {
     for (const CatalogueAsset& asset : Catalogue()) {
         if (asset.ownedByEveryone) {
-            Statement(*this, INSERT_OWNED).Bind(1, userId).Bind(2, std::string(asset.assetId)).Step();
+            Statement(connection, INSERT_OWNED).Bind(1, userId).Bind(2, std::string(asset.assetId)).Step();
         }
     }
+}
+
+void Store::RunWrite(const std::function<bool(Connection&)>& run)
+{
+    // A request that finds the writer free leads: it runs every queued change in one
+    // transaction, so that requests arriving together share one commit, then wakes their
+    // threads and hands the lead to the first request queued meanwhile. Each change is a
+    // savepoint of its own, and each request is answered only once its batch is committed.
+    const auto job = std::make_shared<WriteJob>(run);
+    {
+        std::lock_guard lock(queueMutex);
+        queuedWrites.push_back(job);
+        if (!writing) {
+            writing = true;
+            job->state = WriteJob::LEAD;
+        }
+    }
+    for (int state = job->state.load(std::memory_order_acquire); state != WriteJob::DONE;
+         state = job->state.load(std::memory_order_acquire)) {
+        if (state == WriteJob::LEAD) {
+            LeadBatch();
+        } else {
+            job->state.wait(state, std::memory_order_acquire);
+        }
+    }
+    if (job->error) {
+        std::rethrow_exception(job->error);
+    }
+}
+
+void Store::LeadBatch()
+{
+    std::vector<std::shared_ptr<WriteJob>> batch;
+    {
+        std::lock_guard lock(queueMutex);
+        batch.swap(queuedWrites);
+    }
+    const std::exception_ptr batchError = RunBatch(batch);
+    std::shared_ptr<WriteJob> next;
+    {
+        std::lock_guard lock(queueMutex);
+        if (queuedWrites.empty()) {
+            writing = false;
+        } else {
+            next = queuedWrites.front();
+        }
+    }
+    for (const auto& job : batch) {
+        if (batchError) {
+            job->error = batchError;
+        }
+        job->Signal(WriteJob::DONE);
+    }
+    if (next) {
+        next->Signal(WriteJob::LEAD);
+    }
+}
+
+std::exception_ptr Store::RunBatch(const std::vector<std::shared_ptr<WriteJob>>& batch)
+{
+    Connection& db = *writer;
+    const auto step = [&db](int query) { Statement(db, query).Step(); };
+    std::exception_ptr batchError;
+    try {
+        step(BEGIN_IMMEDIATE);
+        for (const auto& job : batch) {
+            step(SAVEPOINT);
+            bool keep = false;
+            try {
+                keep = job->run(db);
+            } catch (const std::exception&) {
+                job->error = std::current_exception();
+            }
+            if (!keep) {
+                step(ROLLBACK_TO_SAVEPOINT);
+            }
+            step(RELEASE_SAVEPOINT);
+        }
+        step(COMMIT);
+    } catch (const std::exception&) {
+        batchError = std::current_exception();
+        try {
+            step(ROLLBACK);
+        } catch (const std::exception&) {
+        }
+    }
+    return batchError;
 }
 
 LoginResult Store::Login(const std::string& username, const std::string& phone, const std::string& country,
     const std::string& tokenHash)
 {
-    std::lock_guard lock(mutex);
-    Transaction transaction([this](int query) { Statement(*this, query).Step(); });
     LoginResult result;
-    {
-        Statement find(*this, FIND_USER_BY_NAME);
-        find.Bind(1, username);
-        if (find.Step()) {
-            if (find.Text(1) != phone) {
-                return result;
+    RunWrite([&](Connection& db) {
+        {
+            Statement find(db, FIND_USER_BY_NAME);
+            find.Bind(1, username);
+            if (find.Step()) {
+                if (find.Text(1) != phone) {
+                    return false;
+                }
+                result.outcome = LoginOutcome::Found;
+                result.userId = find.Int(0);
+                result.username = find.Text(2);
             }
-            result.outcome = LoginOutcome::Found;
-            result.userId = find.Int(0);
-            result.username = find.Text(2);
         }
-    }
-    if (result.outcome != LoginOutcome::Found) {
-        Statement(*this, INSERT_USER).Bind(1, username).Bind(2, phone).Bind(3, country).Bind(4, STARTING_GEMS).Step();
-        result.outcome = LoginOutcome::Created;
-        result.userId = sqlite3_last_insert_rowid(db);
-        result.username = username;
-    }
-    GrantDefaultAssets(result.userId);
-    Statement(*this, INSERT_TOKEN).Bind(1, tokenHash).Bind(2, result.userId).Step();
-    transaction.Commit();
+        if (result.outcome != LoginOutcome::Found) {
+            Statement(db, INSERT_USER).Bind(1, username).Bind(2, phone).Bind(3, country).Bind(4, STARTING_GEMS).Step();
+            result.outcome = LoginOutcome::Created;
+            result.userId = sqlite3_last_insert_rowid(db.db);
+            result.username = username;
+        }
+        GrantDefaultAssets(db, result.userId);
+        Statement(db, INSERT_TOKEN).Bind(1, tokenHash).Bind(2, result.userId).Step();
+        return true;
+    });
     return result;
 }
 
-std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash)
+std::optional<int64_t> Store::UserOn(Connection& db, const std::string& tokenHash)
 {
-    std::lock_guard lock(mutex);
-    Statement find(*this, USER_FOR_TOKEN);
+    Statement find(db, USER_FOR_TOKEN);
     find.Bind(1, tokenHash);
     if (!find.Step()) {
         return std::nullopt;
@@ -274,97 +413,103 @@ std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash)
     return find.Int(0);
 }
 
-int64_t Store::Gems(int64_t userId)
+std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash)
 {
-    std::lock_guard lock(mutex);
-    Statement select(*this, SELECT_GEMS);
-    select.Bind(1, userId);
-    return select.Step() ? select.Int(0) : 0;
+    ReadLease db(*this);
+    return UserOn(*db, tokenHash);
 }
 
-std::vector<OwnedAsset> Store::OwnedAssets(int64_t userId)
+std::optional<Account> Store::AccountForTokenHash(const std::string& tokenHash)
 {
-    std::lock_guard lock(mutex);
+    ReadLease db(*this);
+    Statement find(*db, ACCOUNT_FOR_TOKEN);
+    find.Bind(1, tokenHash);
+    if (!find.Step()) {
+        return std::nullopt;
+    }
+    return Account{find.Int(0), find.Int(1), find.Int(2)};
+}
+
+std::optional<std::vector<OwnedAsset>> Store::OwnedAssets(const std::string& tokenHash)
+{
+    ReadLease db(*this);
+    const std::optional<int64_t> userId = UserOn(*db, tokenHash);
+    if (!userId) {
+        return std::nullopt;
+    }
     std::vector<OwnedAsset> assets;
-    Statement select(*this, SELECT_OWNED);
-    select.Bind(1, userId);
+    Statement select(*db, SELECT_OWNED);
+    select.Bind(1, *userId);
     while (select.Step()) {
         assets.push_back({select.Int(0), select.Text(1)});
     }
     return assets;
 }
 
-PurchaseResult Store::Buy(int64_t userId, const CatalogueAsset& asset)
+std::optional<std::vector<LeaderboardRow>> Store::Leaderboard(const std::string& tokenHash, int limit)
 {
-    std::lock_guard lock(mutex);
-    Transaction transaction([this](int query) { Statement(*this, query).Step(); });
-    const std::string assetId(asset.assetId);
-    PurchaseResult result;
-    {
-        Statement select(*this, SELECT_GEMS);
-        select.Bind(1, userId);
-        result.gems = select.Step() ? select.Int(0) : 0;
+    ReadLease db(*this);
+    if (!UserOn(*db, tokenHash)) {
+        return std::nullopt;
     }
-    if (Statement(*this, IS_OWNED).Bind(1, userId).Bind(2, assetId).Step()) {
-        result.outcome = PurchaseOutcome::AlreadyOwned;
-        return result;
-    }
-    if (result.gems < asset.coin) {
-        result.outcome = PurchaseOutcome::TooFewGems;
-        return result;
-    }
-    result.gems -= asset.coin;
-    Statement(*this, SET_GEMS).Bind(1, userId).Bind(2, result.gems).Step();
-    Statement(*this, INSERT_OWNED).Bind(1, userId).Bind(2, assetId).Step();
-    transaction.Commit();
-    result.outcome = PurchaseOutcome::Bought;
-    return result;
-}
-
-int64_t Store::TotalPoints(int64_t userId)
-{
-    std::lock_guard lock(mutex);
-    Statement select(*this, SELECT_POINTS);
-    select.Bind(1, userId);
-    return select.Step() ? select.Int(0) : 0;
-}
-
-PointsResult Store::AddPoints(int64_t userId, int64_t points)
-{
-    std::lock_guard lock(mutex);
-    Transaction transaction([this](int query) { Statement(*this, query).Step(); });
-    PointsResult result;
-    {
-        Statement select(*this, SELECT_POINTS);
-        select.Bind(1, userId);
-        result.totalPoints = select.Step() ? select.Int(0) : 0;
-    }
-    if (points < 0 || points > MAX_POINTS - result.totalPoints) {
-        return result;
-    }
-    result.totalPoints += points;
-    Statement(*this, SET_POINTS).Bind(1, userId).Bind(2, result.totalPoints).Step();
-    transaction.Commit();
-    result.outcome = PointsOutcome::Added;
-    return result;
-}
-
-std::vector<LeaderboardRow> Store::Leaderboard(int limit)
-{
-    std::lock_guard lock(mutex);
     std::vector<LeaderboardRow> rows;
-    Statement select(*this, SELECT_LEADERBOARD);
+    Statement select(*db, SELECT_LEADERBOARD);
     select.Bind(1, static_cast<int64_t>(limit));
     while (select.Step()) {
         LeaderboardRow row;
         row.placement = static_cast<int>(rows.size()) + 1;
-        row.userId = select.Int(0);
-        row.points = select.Int(1);
-        row.username = select.Text(2);
-        row.country = select.Text(3);
+        row.points = select.Int(0);
+        row.username = select.Text(1);
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+PurchaseResult Store::Buy(int64_t userId, const CatalogueAsset& asset)
+{
+    const std::string assetId(asset.assetId);
+    PurchaseResult result;
+    RunWrite([&](Connection& db) {
+        {
+            Statement select(db, SELECT_GEMS);
+            select.Bind(1, userId);
+            result.gems = select.Step() ? select.Int(0) : 0;
+        }
+        if (Statement(db, IS_OWNED).Bind(1, userId).Bind(2, assetId).Step()) {
+            result.outcome = PurchaseOutcome::AlreadyOwned;
+            return false;
+        }
+        if (result.gems < asset.coin) {
+            result.outcome = PurchaseOutcome::TooFewGems;
+            return false;
+        }
+        result.gems -= asset.coin;
+        Statement(db, SET_GEMS).Bind(1, userId).Bind(2, result.gems).Step();
+        Statement(db, INSERT_OWNED).Bind(1, userId).Bind(2, assetId).Step();
+        result.outcome = PurchaseOutcome::Bought;
+        return true;
+    });
+    return result;
+}
+
+PointsResult Store::AddPoints(int64_t userId, int64_t points)
+{
+    PointsResult result;
+    RunWrite([&](Connection& db) {
+        {
+            Statement select(db, SELECT_POINTS);
+            select.Bind(1, userId);
+            result.totalPoints = select.Step() ? select.Int(0) : 0;
+        }
+        if (points < 0 || points > MAX_POINTS - result.totalPoints) {
+            return false;
+        }
+        result.totalPoints += points;
+        Statement(db, SET_POINTS).Bind(1, userId).Bind(2, result.totalPoints).Step();
+        result.outcome = PointsOutcome::Added;
+        return true;
+    });
+    return result;
 }
 
 } // namespace ZuvApi
