@@ -19,8 +19,12 @@ constexpr int WAIT_BOUND_MS = 10000;
 // A raw TCP connection to the server, for sending exactly the bytes a case needs.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0))
+    // A small receive buffer makes the server's answers back up sooner.
+    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -43,12 +47,33 @@ public:
         return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
-    // True while the server has neither closed nor reset the connection (nothing is read).
+    // Sends `pattern` over and over until the server stops taking it for a while; returns
+    // the bytes sent.
+    size_t SendUntilRefused(const std::string& pattern) const
+    {
+        constexpr size_t MOST = 256 * 1024 * 1024;
+        size_t sent = 0;
+        while (sent < MOST) {
+            const size_t offset = sent % pattern.size();
+            const ssize_t count = ::send(fd, pattern.data() + offset, pattern.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) {
+                sent += static_cast<size_t>(count);
+                continue;
+            }
+            pollfd wait{fd, POLLOUT, 0};
+            if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&wait, 1, 300) == 0) {
+                break;
+            }
+        }
+        return sent;
+    }
+
+    // True while the server has neither closed nor reset the connection, whatever it has
+    // sent that is still unread.
     bool StillOpen() const
     {
-        char byte = 0;
-        const ssize_t count = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        return count > 0 || (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        pollfd state{fd, POLLRDHUP, 0};
+        return ::poll(&state, 1, 0) == 0;
     }
 
     // Reads until `received` holds `needle` `times` times, or the server closes, or the
@@ -138,6 +163,26 @@ TEST_F(ConnectionTest, IdleAndSlowConnectionsDoNotHoldUpOtherClients)
     for (const auto& connection : slow) {
         EXPECT_NE(connection->ReadUntil("\r\n\r\nok").find("HTTP/1.1 200"), std::string::npos);
     }
+}
+
+TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne)
+{
+    ZuvApi::ApiConfig config;
+    config.workerThreads = 1;
+    StartServer(config);
+
+    // Pipelined requests until the hog's unread answers fill every buffer on the way and
+    // the server stops reading its requests.
+    RawConnection hog(Port(), 4096);
+    std::string pipeline;
+    for (int i = 0; i < 1000; ++i) {
+        pipeline += PING;
+    }
+    ASSERT_GT(hog.SendUntilRefused(pipeline), pipeline.size());
+
+    // The one loop answers another client while the hog's answers wait for it to read.
+    EXPECT_EQ(Client().Get("/ping", nullptr).status, 200);
+    EXPECT_TRUE(hog.StillOpen());
 }
 
 TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder)

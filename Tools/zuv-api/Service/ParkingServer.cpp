@@ -9,7 +9,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -30,8 +29,8 @@ constexpr auto SWEEP_INTERVAL = std::chrono::milliseconds(250);
 // After refusing a request whose body is still arriving, the server reads and drops what
 // follows for this long, so that the client reads the refusal instead of a reset.
 constexpr auto DRAIN_TIME = std::chrono::seconds(2);
-constexpr int WRITE_TIMEOUT_MS = 5000;
-constexpr size_t FLUSH_BYTES = 64 * 1024;
+// A client that reads none of an answer for this long is disconnected.
+constexpr auto WRITE_TIME = std::chrono::seconds(5);
 constexpr size_t READ_CHUNK = 16 * 1024;
 constexpr std::string_view CONTINUE = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -41,29 +40,6 @@ public:
     void enqueue(std::function<void()> fn) override { fn(); }
     void shutdown() override {}
 };
-
-// Writes all of `bytes`, waiting for the socket to drain; false on failure or time-out.
-bool SendAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd wait{fd, POLLOUT, 0};
-            if (::poll(&wait, 1, WRITE_TIMEOUT_MS) > 0) {
-                continue;
-            }
-        }
-        return false;
-    }
-    return true;
-}
 
 std::pair<std::string, int> NumericAddress(int fd, bool peer)
 {
@@ -82,18 +58,18 @@ std::pair<std::string, int> NumericAddress(int fd, bool peer)
     return {host, std::atoi(port)};
 }
 
-// One whole request held in memory, read by the library; the answer is buffered and sent
-// in one piece by Flush.
+// One whole request held in memory, read by the library; the answer is collected in memory
+// (answers here are small) for the loop to send without blocking.
 class RequestStream final : public httplib::Stream {
 public:
     RequestStream(int fd, std::string_view request, const std::pair<std::string, int>& remote,
-        const std::pair<std::string, int>& local)
-        : fd(fd), request(request), remote(remote), local(local)
+        const std::pair<std::string, int>& local, std::string& answer)
+        : fd(fd), request(request), remote(remote), local(local), answer(answer)
     {
     }
 
     bool is_readable() const override { return !request.empty(); }
-    bool is_writable() const override { return !failed; }
+    bool is_writable() const override { return true; }
 
     ssize_t read(char* ptr, size_t size) override
     {
@@ -105,13 +81,7 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (failed) {
-            return -1;
-        }
-        pending.append(ptr, size);
-        if (pending.size() >= FLUSH_BYTES && !Flush()) {
-            return -1;
-        }
+        answer.append(ptr, size);
         return static_cast<ssize_t>(size);
     }
 
@@ -127,20 +97,12 @@ public:
     }
     socket_t socket() const override { return fd; }
 
-    bool Flush()
-    {
-        failed = failed || !SendAll(fd, pending);
-        pending.clear();
-        return !failed;
-    }
-
 private:
     int fd;
     std::string_view request;
     const std::pair<std::string, int>& remote;
     const std::pair<std::string, int>& local;
-    std::string pending;
-    bool failed = false;
+    std::string& answer;
 };
 
 } // namespace
@@ -153,8 +115,12 @@ struct ParkingServer::Connection {
     std::pair<std::string, int> remote;
     std::pair<std::string, int> local;
     std::string received;
+    // Answer bytes the client has not taken yet, and what follows once it has.
+    std::string outgoing;
+    enum class After { Serve, Drain, Close } after = After::Serve;
     Clock::time_point since = Clock::now();
     bool requestStarted = false;
+    bool writeBlocked = false;
     bool continueSent = false;
     bool draining = false;
     bool peerClosed = false;
@@ -269,42 +235,90 @@ private:
         for (;;) {
             const RequestFrame frame = FrameRequest(connection->received, server.limits.maxBodyBytes);
             if (frame.state == RequestFrame::State::Incomplete) {
-                if (!connection->received.empty() && !connection->requestStarted) {
-                    connection->requestStarted = true;
-                    connection->since = Clock::now();
-                }
                 if (connection->peerClosed) {
                     Close(connection);
                     return;
                 }
+                if (!connection->received.empty() && !connection->requestStarted) {
+                    connection->requestStarted = true;
+                    connection->since = Clock::now();
+                }
                 if (frame.expectsContinue && !connection->continueSent) {
                     connection->continueSent = true;
-                    if (!SendAll(connection->fd, CONTINUE)) {
-                        Close(connection);
-                        return;
+                    connection->outgoing = CONTINUE;
+                    connection->after = Connection::After::Serve;
+                    if (Send(connection)) {
+                        Wait(connection);
                     }
+                    return;
                 }
                 Wait(connection);
                 return;
             }
             const bool refused = frame.state == RequestFrame::State::Refused;
             RequestStream stream(connection->fd, std::string_view(connection->received).substr(0, frame.length),
-                connection->remote, connection->local);
+                connection->remote, connection->local, connection->outgoing);
             const bool answered = server.Answer(stream);
-            const bool keepOpen = stream.Flush() && answered;
-            if (!keepOpen && !refused) {
-                Close(connection);
-                return;
-            }
-            if (refused) {
-                Drain(connection);
-                return;
-            }
+            connection->after = refused ? Connection::After::Drain
+                : answered              ? Connection::After::Serve
+                                        : Connection::After::Close;
             connection->received.erase(0, frame.length);
             connection->requestStarted = !connection->received.empty();
             connection->continueSent = false;
             connection->since = Clock::now();
+            if (!Send(connection)) {
+                return;
+            }
         }
+    }
+
+    // Sends what is queued without blocking. True when all is sent and the connection is to
+    // serve on; otherwise the connection has ended, is draining, or waits until the client
+    // reads (and then goes on by itself).
+    bool Send(const std::shared_ptr<Connection>& connection)
+    {
+        std::string& outgoing = connection->outgoing;
+        size_t sent = 0;
+        while (sent < outgoing.size()) {
+            const ssize_t count = ::send(connection->fd, outgoing.data() + sent, outgoing.size() - sent,
+                MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) {
+                sent += static_cast<size_t>(count);
+            } else if (count < 0 && errno == EINTR) {
+                continue;
+            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            } else {
+                Close(connection);
+                return false;
+            }
+        }
+        outgoing.erase(0, sent);
+        if (!outgoing.empty()) {
+            if (!connection->writeBlocked) {
+                connection->writeBlocked = true;
+                connection->since = Clock::now();
+            }
+            connection->descriptor.async_wait(asio::posix::stream_descriptor::wait_write,
+                [this, connection](const asio::error_code& error) {
+                    if (!error && !connection->closed && Send(connection)) {
+                        Serve(connection);
+                    }
+                });
+            return false;
+        }
+        connection->writeBlocked = false;
+        switch (connection->after) {
+        case Connection::After::Serve:
+            return true;
+        case Connection::After::Drain:
+            Drain(connection);
+            return false;
+        case Connection::After::Close:
+            Close(connection);
+            return false;
+        }
+        return false;
     }
 
     // Ends a connection whose request was refused: no more answers, but what the client is
@@ -324,9 +338,11 @@ private:
         const Clock::time_point now = Clock::now();
         for (auto it = connections.begin(); it != connections.end();) {
             const std::shared_ptr<Connection> connection = *it++;
-            const auto allowed = connection->draining ? std::chrono::duration_cast<std::chrono::milliseconds>(DRAIN_TIME)
-                : connection->requestStarted          ? server.limits.requestTimeout
-                                                      : server.limits.idleTimeout;
+            using std::chrono::milliseconds;
+            const milliseconds allowed = connection->writeBlocked ? std::chrono::duration_cast<milliseconds>(WRITE_TIME)
+                : connection->draining                          ? std::chrono::duration_cast<milliseconds>(DRAIN_TIME)
+                : connection->requestStarted                    ? server.limits.requestTimeout
+                                                                : server.limits.idleTimeout;
             if (now - connection->since >= allowed) {
                 Close(connection);
             }
