@@ -72,6 +72,36 @@ TEST_F(LeaderboardTest, ListsPlayersWithPointsByPlaceNameAndPointsOnly)
     EXPECT_EQ(rows, expected);
 }
 
+TEST_F(LeaderboardTest, FollowsEverySubmissionAndStillChecksTheToken)
+{
+    const Account first = Client().Login("First", "0771111111");
+    const Account second = Client().Login("Second", "0772222222");
+    const std::string wrong(64, '0');
+    struct Step {
+        const Account& submitter;
+        int points;
+        std::vector<std::string> order;
+    };
+    const std::vector<Step> steps = {
+        {first, 10, {"First"}},
+        {second, 20, {"Second", "First"}},
+        {first, 15, {"First", "Second"}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(Client().SubmitPoints(step.submitter, step.points, step.submitter.id).status, 200);
+        for (int read = 0; read < 2; ++read) {
+            std::vector<std::string> order;
+            const Json answer = Client().Get(LEADERBOARD_PATH, &second.token).Parsed();
+            for (const Json& row : answer["leaderboard"]) {
+                order.push_back(row["username"]);
+            }
+            EXPECT_EQ(order, step.order) << "after " << step.submitter.username << " +" << step.points;
+            EXPECT_EQ(Client().Get(LEADERBOARD_PATH, &wrong).status, 401);
+            EXPECT_EQ(Client().Get(LEADERBOARD_PATH, nullptr).status, 401);
+        }
+    }
+}
+
 TEST_F(LeaderboardTest, ShowsTheTopFiftyAtMost)
 {
     Account last;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -306,9 +307,24 @@ struct ApiServer::Impl {
             SendError(res, 400, "limit must be a positive integer");
             return;
         }
-        const auto board = Authorised(req, res, [this, limit](const std::string& hash) {
-            return store.Leaderboard(hash, std::min(limit, LEADERBOARD_LIMIT));
-        });
+        const int shown = std::min(limit, LEADERBOARD_LIMIT);
+        // The answer is the same for every user until the next write, so it is kept.
+        const uint64_t version = store.CommittedBatches();
+        std::shared_ptr<const std::string> kept;
+        {
+            std::lock_guard lock(leaderboardMutex);
+            if (leaderboardVersion == version && leaderboardLimit == shown) {
+                kept = leaderboardBody;
+            }
+        }
+        if (kept) {
+            if (Authorise(req, res)) {
+                res.set_content(*kept, "application/json");
+            }
+            return;
+        }
+        const auto board = Authorised(
+            req, res, [this, shown](const std::string& hash) { return store.Leaderboard(hash, shown); });
         if (!board) {
             return;
         }
@@ -318,6 +334,10 @@ struct ApiServer::Impl {
             rows.push_back({{"placement", row.placement}, {"username", row.username}, {"points", row.points}});
         }
         SendJson(res, 200, Json{{"leaderboard", std::move(rows)}});
+        std::lock_guard lock(leaderboardMutex);
+        leaderboardBody = std::make_shared<const std::string>(res.body);
+        leaderboardVersion = version;
+        leaderboardLimit = shown;
     }
 
     void SubmitPoints(const httplib::Request& req, httplib::Response& res)
@@ -401,6 +421,10 @@ struct ApiServer::Impl {
     Store store;
     LoginThrottle throttle{config.clock ? config.clock : std::function(LoginThrottle::Clock::now)};
     std::unique_ptr<ParkingServer> server;
+    std::mutex leaderboardMutex;
+    std::shared_ptr<const std::string> leaderboardBody;
+    uint64_t leaderboardVersion = 0;
+    int leaderboardLimit = 0;
     std::thread thread;
     int port = 0;
     int listeningSocket = -1;

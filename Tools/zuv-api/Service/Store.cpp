@@ -322,6 +322,8 @@ void Store::LeadBatch()
         batch.swap(queuedWrites);
     }
     const std::exception_ptr batchError = RunBatch(batch);
+    // Counted after the commit, so that a reader that sees the new count sees the change.
+    committedBatches.fetch_add(1, std::memory_order_release);
     std::shared_ptr<WriteJob> next;
     {
         std::lock_guard lock(queueMutex);
@@ -411,6 +413,11 @@ std::optional<int64_t> Store::UserOn(Connection& db, const std::string& tokenHas
         return std::nullopt;
     }
     return find.Int(0);
+}
+
+uint64_t Store::CommittedBatches() const
+{
+    return committedBatches.load(std::memory_order_acquire);
 }
 
 std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash)

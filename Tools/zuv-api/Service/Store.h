@@ -2,6 +2,7 @@
 
 #include "Tools/zuv-api/Service/Catalogue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -81,6 +82,10 @@ public:
     PurchaseResult Buy(int64_t userId, const CatalogueAsset& asset);
     PointsResult AddPoints(int64_t userId, int64_t points);
 
+    // Grows with every write transaction; whatever was read before it last grew is still
+    // current while it stays the same.
+    uint64_t CommittedBatches() const;
+
 private:
     struct Connection;
     class Statement;
@@ -102,6 +107,7 @@ private:
     std::mutex queueMutex;
     std::vector<std::shared_ptr<WriteJob>> queuedWrites;
     bool writing = false;
+    std::atomic<uint64_t> committedBatches = 0;
     std::mutex readersMutex;
     std::vector<std::unique_ptr<Connection>> idleReaders;
 };
