@@ -5,9 +5,9 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
-#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -36,13 +36,11 @@ struct Workload {
     std::function<int(httplib::Client&, int)> send;
 };
 
-double Quantile(const std::vector<double>& sorted, double q)
-{
+double Quantile(const std::vector<double>& sorted, double q) {
     return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
 }
 
-void Run(int port, const Workload& workload, int clients)
-{
+void Run(int port, const Workload& workload, int clients) {
     std::vector<std::vector<double>> perClient(static_cast<size_t>(clients));
     std::atomic<int> failures = 0;
     std::atomic<bool> go = false;
@@ -61,7 +59,8 @@ void Run(int port, const Workload& workload, int clients)
                 const int status = workload.send(client, i);
                 const Clock::time_point done = Clock::now();
                 failures += status >= 400 || status == 0 ? 1 : 0;
-                perClient[static_cast<size_t>(i)].push_back(std::chrono::duration<double, std::micro>(done - now).count());
+                perClient[static_cast<size_t>(i)].push_back(
+                    std::chrono::duration<double, std::micro>(done - now).count());
                 now = done;
             }
         });
@@ -78,15 +77,14 @@ void Run(int port, const Workload& workload, int clients)
     }
     std::sort(all.begin(), all.end());
     std::printf("%-24s %3d clients %9.0f req/s   median %7.1f us   p99 %8.1f us   (%zu requests, %d failed)\n",
-        workload.name, clients, static_cast<double>(all.size()) / seconds, Quantile(all, 0.5), Quantile(all, 0.99),
-        all.size(), failures.load());
+                workload.name, clients, static_cast<double>(all.size()) / seconds, Quantile(all, 0.5),
+                Quantile(all, 0.99), all.size(), failures.load());
 }
 
 // Opens `count` TCP connections to the server and writes `prefix` on each; closes them when destroyed.
 class HeldConnections {
 public:
-    HeldConnections(int port, int count, const std::string& prefix)
-    {
+    HeldConnections(int port, int count, const std::string& prefix) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -105,8 +103,7 @@ public:
             fds.push_back(fd);
         }
     }
-    ~HeldConnections()
-    {
+    ~HeldConnections() {
         for (const int fd : fds) {
             ::close(fd);
         }
@@ -120,8 +117,7 @@ private:
 };
 
 // Pings on fresh connections while `count` connections that sent `prefix` are held open.
-void PingWhileHeld(int port, const char* what, const std::string& prefix)
-{
+void PingWhileHeld(int port, const char* what, const std::string& prefix) {
     const HeldConnections held(port, HELD_CONNECTIONS, prefix);
     std::vector<double> latenciesMs;
     int failures = 0;
@@ -137,19 +133,18 @@ void PingWhileHeld(int port, const char* what, const std::string& prefix)
     std::sort(latenciesMs.begin(), latenciesMs.end());
     if (failures > 0) {
         std::printf("GET /ping, %zu %s connections held: no answer within %.0f ms\n", held.Count(), what,
-            latenciesMs.back());
+                    latenciesMs.back());
         return;
     }
     std::printf("GET /ping, %zu %s connections held: median %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%zu pings)\n",
-        held.Count(), what, Quantile(latenciesMs, 0.5), Quantile(latenciesMs, 0.99), latenciesMs.back(),
-        latenciesMs.size());
+                held.Count(), what, Quantile(latenciesMs, 0.5), Quantile(latenciesMs, 0.99), latenciesMs.back(),
+                latenciesMs.size());
 }
 
 } // namespace
 
 // An argument runs only the figures whose name contains it (e.g. "POST", "held").
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
     ZuvApi::RaiseDescriptorLimit();
@@ -205,7 +200,7 @@ int main(int argc, char** argv)
          }},
     };
     std::printf("zuv-api in-process on 127.0.0.1:%d, %lld ms per workload, %zu worker threads\n", port,
-        static_cast<long long>(RUN_TIME.count()), config.workerThreads);
+                static_cast<long long>(RUN_TIME.count()), config.workerThreads);
     for (const Workload& workload : workloads) {
         for (const int clients : CLIENT_COUNTS) {
             if (!wanted(workload.name)) {

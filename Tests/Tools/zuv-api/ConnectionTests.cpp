@@ -20,8 +20,7 @@ constexpr int WAIT_BOUND_MS = 10000;
 class RawConnection {
 public:
     // A small receive buffer makes the server's answers back up sooner.
-    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
+    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
         if (receiveBuffer > 0) {
             ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         }
@@ -31,8 +30,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
-    ~RawConnection()
-    {
+    ~RawConnection() {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -42,20 +40,19 @@ public:
 
     bool Connected() const { return connected; }
 
-    bool Send(const std::string& bytes) const
-    {
+    bool Send(const std::string& bytes) const {
         return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
     // Sends `pattern` over and over until the server stops taking it for a while; returns
     // the bytes sent.
-    size_t SendUntilRefused(const std::string& pattern) const
-    {
+    size_t SendUntilRefused(const std::string& pattern) const {
         constexpr size_t MOST = 256 * 1024 * 1024;
         size_t sent = 0;
         while (sent < MOST) {
             const size_t offset = sent % pattern.size();
-            const ssize_t count = ::send(fd, pattern.data() + offset, pattern.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t count =
+                ::send(fd, pattern.data() + offset, pattern.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (count > 0) {
                 sent += static_cast<size_t>(count);
                 continue;
@@ -70,20 +67,18 @@ public:
 
     // True while the server has neither closed nor reset the connection, whatever it has
     // sent that is still unread.
-    bool StillOpen() const
-    {
+    bool StillOpen() const {
         pollfd state{fd, POLLRDHUP, 0};
         return ::poll(&state, 1, 0) == 0;
     }
 
     // Reads until `received` holds `needle` `times` times, or the server closes, or the
     // bound passes; returns everything read so far.
-    const std::string& ReadUntil(const std::string& needle, int times = 1)
-    {
+    const std::string& ReadUntil(const std::string& needle, int times = 1) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_BOUND_MS);
         while (Count(needle) < times && !closed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd wait{fd, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
                 break;
@@ -100,14 +95,12 @@ public:
     }
 
     // Waits (bounded) for the server to end the connection.
-    bool ClosedByServer()
-    {
+    bool ClosedByServer() {
         ReadUntil("\x01never\x01");
         return closed;
     }
 
-    int Count(const std::string& needle) const
-    {
+    int Count(const std::string& needle) const {
         int count = 0;
         for (size_t at = received.find(needle); at != std::string::npos; at = received.find(needle, at + 1)) {
             ++count;
@@ -128,15 +121,13 @@ const std::string PING = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 // As many held connections as the descriptor limit comfortably allows: the server's end
 // of each one lives in this process too.
-int HeldConnectionCount()
-{
+int HeldConnectionCount() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     return static_cast<int>(std::min<rlim_t>(200, limit.rlim_cur / 4));
 }
 
-TEST_F(ConnectionTest, IdleAndSlowConnectionsDoNotHoldUpOtherClients)
-{
+TEST_F(ConnectionTest, IdleAndSlowConnectionsDoNotHoldUpOtherClients) {
     const int count = HeldConnectionCount();
     std::vector<std::unique_ptr<RawConnection>> idle;
     std::vector<std::unique_ptr<RawConnection>> slow;
@@ -165,8 +156,7 @@ TEST_F(ConnectionTest, IdleAndSlowConnectionsDoNotHoldUpOtherClients)
     }
 }
 
-TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne)
-{
+TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne) {
     ZuvApi::ApiConfig config;
     config.workerThreads = 1;
     StartServer(config);
@@ -185,21 +175,21 @@ TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne)
     EXPECT_TRUE(hog.StillOpen());
 }
 
-TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder)
-{
+TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
     const Account account = Client().Login("Nimal");
     const std::string auth = "Authorization: Bearer " + account.token + "\r\n";
     const std::string body = R"({"userId":0,"points":5,"platformName":"mobile","gameType":"zuv"})";
-    const std::string post = "POST /api/leaderboard/points HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth
-        + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    const std::string chunked = "POST /api/leaderboard/points HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth
-        + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + "10\r\n" + body.substr(0, 16)
-        + "\r\n" + [&] {
-              std::string rest = body.substr(16);
-              char size[16];
-              std::snprintf(size, sizeof size, "%zx", rest.size());
-              return std::string(size) + "\r\n" + rest + "\r\n0\r\n\r\n";
-          }();
+    const std::string post = "POST /api/leaderboard/points HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth +
+                             "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\n\r\n" + body;
+    const std::string chunked = "POST /api/leaderboard/points HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth +
+                                "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + "10\r\n" +
+                                body.substr(0, 16) + "\r\n" + [&] {
+                                    std::string rest = body.substr(16);
+                                    char size[16];
+                                    std::snprintf(size, sizeof size, "%zx", rest.size());
+                                    return std::string(size) + "\r\n" + rest + "\r\n0\r\n\r\n";
+                                }();
 
     struct Case {
         const char* what;
@@ -232,20 +222,19 @@ TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder)
     EXPECT_EQ(Client().TotalPoints(account), 5 * submitted);
 }
 
-TEST_F(ConnectionTest, AClientAwaitingContinueIsToldToSendItsBody)
-{
+TEST_F(ConnectionTest, AClientAwaitingContinueIsToldToSendItsBody) {
     const std::string body = R"({"username":"Nimal","phoneNumber":"0771234567"})";
     RawConnection connection(Port());
-    ASSERT_TRUE(connection.Send("POST /api/users HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                                "Expect: 100-continue\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\n\r\n"));
+    ASSERT_TRUE(
+        connection.Send("POST /api/users HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                        "Expect: 100-continue\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n"));
     ASSERT_NE(connection.ReadUntil("HTTP/1.1 100 Continue\r\n\r\n").find("100 Continue"), std::string::npos);
     ASSERT_TRUE(connection.Send(body));
     EXPECT_NE(connection.ReadUntil("HTTP/1.1 201").find("\"username\":\"Nimal\""), std::string::npos);
 }
 
-TEST_F(ConnectionTest, ConnectionsThatStaySilentAreClosed)
-{
+TEST_F(ConnectionTest, ConnectionsThatStaySilentAreClosed) {
     ZuvApi::ApiConfig config;
     config.idleTimeout = std::chrono::milliseconds(200);
     config.requestTimeout = std::chrono::milliseconds(200);
@@ -263,8 +252,7 @@ TEST_F(ConnectionTest, ConnectionsThatStaySilentAreClosed)
     EXPECT_EQ(Client().Get("/ping", nullptr).status, 200);
 }
 
-TEST(RequestFraming, FindsWhereEachRequestEnds)
-{
+TEST(RequestFraming, FindsWhereEachRequestEnds) {
     using State = ZuvApi::RequestFrame::State;
     constexpr size_t MAX_BODY = 100;
     const std::string get = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -273,7 +261,7 @@ TEST(RequestFraming, FindsWhereEachRequestEnds)
         const char* what;
         std::string bytes;
         State state;
-        size_t tail; // bytes after the framed request
+        size_t tail;  // bytes after the framed request
         bool expectsContinue;
     };
     const std::vector<Case> cases = {
@@ -284,28 +272,29 @@ TEST(RequestFraming, FindsWhereEachRequestEnds)
         {"a body by length", post, State::Complete, 0, false},
         {"a body still arriving", post.substr(0, post.size() - 1), State::Incomplete, 0, false},
         {"a body past the bound", "POST / HTTP/1.1\r\nContent-Length: 101\r\n\r\n", State::Refused, 0, false},
-        {"a length that is not a number", "POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", State::Refused, 5, false},
+        {"a length that is not a number", "POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", State::Refused, 5,
+         false},
         {"two lengths that differ", "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello",
-            State::Refused, 5, false},
+         State::Refused, 5, false},
         {"chunks", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2;x=y\r\nde\r\n0\r\n\r\nGET",
-            State::Complete, 3, false},
+         State::Complete, 3, false},
         {"chunks with a trailer", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\nX: y\r\n\r\n",
-            State::Complete, 0, false},
+         State::Complete, 0, false},
         {"chunks still arriving", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nab", State::Incomplete, 0,
-            false},
+         false},
         {"chunks past the bound", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n65\r\n", State::Refused, 0,
-            false},
+         false},
         {"a chunk size that is not hex", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", State::Refused,
-            0, false},
+         0, false},
         {"a chunk without its line end", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n",
-            State::Refused, 0, false},
+         State::Refused, 0, false},
         {"another transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", State::Refused, 0, false},
         {"a header block past the bound", "GET / HTTP/1.1\r\nX: " + std::string(ZuvApi::MAX_HEADER_BYTES, 'a'),
-            State::Refused, 0, false},
+         State::Refused, 0, false},
         {"a client waiting to send its body", "POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n",
-            State::Incomplete, 0, true},
+         State::Incomplete, 0, true},
         {"a client that sent its body anyway", "POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 1\r\n\r\nx",
-            State::Complete, 0, false},
+         State::Complete, 0, false},
     };
     for (const Case& c : cases) {
         const ZuvApi::RequestFrame frame = ZuvApi::FrameRequest(c.bytes, MAX_BODY);
@@ -317,5 +306,5 @@ TEST(RequestFraming, FindsWhereEachRequestEnds)
     }
 }
 
-} // namespace
-} // namespace ZuvApiTest
+}  // namespace
+}  // namespace ZuvApiTest

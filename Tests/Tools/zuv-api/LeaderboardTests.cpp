@@ -52,8 +52,7 @@ TEST_F(LeaderboardTest, RefusesSubmissionsThatAreNotTheSendersOwn)
     EXPECT_EQ(Client().TotalPoints(other), 0);
 }
 
-TEST_F(LeaderboardTest, ListsPlayersWithPointsByPlaceNameAndPointsOnly)
-{
+TEST_F(LeaderboardTest, ListsPlayersWithPointsByPlaceNameAndPointsOnly) {
     const std::vector<std::pair<std::string, int>> players = {{"Low", 30}, {"High", 70}, {"Middle", 50}};
     for (size_t i = 0; i < players.size(); ++i) {
         const Account account = Client().Login(players[i].first, "07700000" + std::to_string(10 + i));
@@ -72,8 +71,7 @@ TEST_F(LeaderboardTest, ListsPlayersWithPointsByPlaceNameAndPointsOnly)
     EXPECT_EQ(rows, expected);
 }
 
-TEST_F(LeaderboardTest, FollowsEverySubmissionAndStillChecksTheToken)
-{
+TEST_F(LeaderboardTest, FollowsEverySubmissionAndStillChecksTheToken) {
     const Account first = Client().Login("First", "0771111111");
     const Account second = Client().Login("Second", "0772222222");
     const std::string wrong(64, '0');

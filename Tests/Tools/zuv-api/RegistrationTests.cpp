@@ -110,20 +110,21 @@ TEST_F(RegistrationTest, RefusesIncompleteRegistrations)
     EXPECT_TRUE(StoredTokenHashes(DbPath()).empty());
 }
 
-TEST_F(RegistrationTest, RefusesNamesTooLongOrHoldingControlOrDirectionCharacters)
-{
+TEST_F(RegistrationTest, RefusesNamesTooLongOrHoldingControlOrDirectionCharacters) {
     struct Case {
         const char* what;
         std::string name;
-        const char* error; // nullptr: accepted
+        const char* error;  // nullptr: accepted
     };
     // Names as they stand in the JSON body, escapes included.
     const char* const TOO_LONG = "username must be at most 16 characters";
     const char* const CONTROL = "username must not contain control or text-direction characters";
     const std::vector<Case> cases = {
         {"sixteen letters", "Abcdefghijklmnop", nullptr},
-        {"sixteen Sinhala letters", "\\u0d85\\u0d86\\u0d87\\u0d88\\u0d89\\u0d8a\\u0d8b\\u0d8c\\u0d8d\\u0d8e\\u0d8f\\u0d90\\u0d91\\u0d92\\u0d93\\u0d94",
-            nullptr},
+        {"sixteen Sinhala letters",
+         "\\u0d85\\u0d86\\u0d87\\u0d88\\u0d89\\u0d8a\\u0d8b\\u0d8c\\u0d8d\\u0d8e\\u0d8f\\u0d90\\u0d91\\u0d92\\u0d93\\u0"
+         "d94",
+         nullptr},
         {"spaces and an emoji", "Nimal P \\ud83d\\ude00", nullptr},
         {"seventeen letters", "Abcdefghijklmnopq", TOO_LONG},
         {"a thousand letters", std::string(1000, 'a'), TOO_LONG},
@@ -141,8 +142,8 @@ TEST_F(RegistrationTest, RefusesNamesTooLongOrHoldingControlOrDirectionCharacter
     int accepted = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        const std::string body = "{\"username\":\"" + c.name + "\",\"phoneNumber\":\"07700000" + std::to_string(10 + i)
-            + "\"}";
+        const std::string body =
+            "{\"username\":\"" + c.name + "\",\"phoneNumber\":\"07700000" + std::to_string(10 + i) + "\"}";
         const Answer answer = Client().Post("/api/users", body, nullptr);
         if (!c.error) {
             EXPECT_EQ(answer.status, 201) << c.what << ": " << answer.body;
@@ -152,14 +153,14 @@ TEST_F(RegistrationTest, RefusesNamesTooLongOrHoldingControlOrDirectionCharacter
         EXPECT_EQ(answer.status, 400) << c.what;
         EXPECT_EQ(answer.Parsed().value("error", ""), c.error) << c.what << ": " << answer.body;
     }
-    EXPECT_EQ(StoredTokenHashes(DbPath()).size(), static_cast<size_t>(accepted)) << "only the accepted names are stored";
+    EXPECT_EQ(StoredTokenHashes(DbPath()).size(), static_cast<size_t>(accepted))
+        << "only the accepted names are stored";
 }
 
 // Registrations against a clock the test moves.
 class LoginThrottleTest : public ApiFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ZuvApi::ApiConfig config;
         config.clock = [this] { return std::chrono::steady_clock::time_point(elapsed.load()); };
         StartServer(config);
@@ -168,8 +169,7 @@ protected:
     void Advance(std::chrono::seconds by) { elapsed = elapsed.load() + by; }
 
     // The Retry-After of a refused attempt; 0 when the attempt was not refused as too soon.
-    int RetryAfter(const std::string& phone)
-    {
+    int RetryAfter(const std::string& phone) {
         const Json body = {{"username", "Nimal"}, {"phoneNumber", phone}};
         httplib::Client raw("127.0.0.1", Port());
         const auto result = raw.Post("/api/users", body.dump(), "application/json");
@@ -184,8 +184,7 @@ protected:
     std::atomic<std::chrono::steady_clock::duration> elapsed{std::chrono::hours(1000)};
 };
 
-TEST_F(LoginThrottleTest, RepeatedWrongNumbersForOneNameAreSlowedDown)
-{
+TEST_F(LoginThrottleTest, RepeatedWrongNumbersForOneNameAreSlowedDown) {
     const std::string RIGHT = "0771234567";
     const std::string WRONG = "0770000000";
     Client().Login("Nimal", RIGHT);
@@ -222,7 +221,7 @@ TEST_F(LoginThrottleTest, RepeatedWrongNumbersForOneNameAreSlowedDown)
     StopServer();
     const std::vector<std::string> lines = LogLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "login for Nimal refused for 1 s after repeated failures"),
-        lines.end());
+              lines.end());
 }
 
 } // namespace

@@ -210,15 +210,13 @@ TEST(ApiBinary, ServesAfterItsListeningLineAndStopsCleanlyOnSignals)
     }
 }
 
-int ListeningPort(ApiProcess& process)
-{
+int ListeningPort(ApiProcess& process) {
     const std::string line = process.FirstLine();
     const std::string prefix = "listening on 127.0.0.1:";
     return line.rfind(prefix, 0) == 0 ? std::atoi(line.c_str() + prefix.size()) : 0;
 }
 
-TEST(ApiBinary, EveryAnsweredWriteSurvivesAKillMidBurst)
-{
+TEST(ApiBinary, EveryAnsweredWriteSurvivesAKillMidBurst) {
     constexpr int CLIENTS = 8;
     TempDir dir;
     const std::vector<std::string> args = {"--port", "0", "--db", (dir.Path() / "api.db").string()};

@@ -8,15 +8,15 @@
 #include "Tools/zuv-api/Service/TokenCrypto.h"
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
@@ -132,8 +132,7 @@ struct ApiServer::Impl {
     // What `read` finds for the hash of the request's bearer token; answers 401 itself when
     // there is no well-formed token or `read` finds nothing for it.
     template <typename Read>
-    static auto Authorised(const httplib::Request& req, httplib::Response& res, Read read)
-    {
+    static auto Authorised(const httplib::Request& req, httplib::Response& res, Read read) {
         const std::optional<std::string> token = BearerToken(req);
         decltype(read(std::string())) found;
         if (token && IsWellFormedToken(*token)) {
@@ -146,8 +145,7 @@ struct ApiServer::Impl {
         return found;
     }
 
-    std::optional<int64_t> Authorise(const httplib::Request& req, httplib::Response& res)
-    {
+    std::optional<int64_t> Authorise(const httplib::Request& req, httplib::Response& res) {
         return Authorised(req, res, [this](const std::string& hash) { return store.UserForTokenHash(hash); });
     }
 
@@ -209,11 +207,11 @@ struct ApiServer::Impl {
             return login.outcome != LoginOutcome::NameTaken;
         });
         if (wait.count() > 0) {
-            Log("login for " + Printable(*username) + " refused for " + std::to_string(wait.count())
-                + " s after repeated failures");
+            Log("login for " + Printable(*username) + " refused for " + std::to_string(wait.count()) +
+                " s after repeated failures");
             res.set_header("Retry-After", std::to_string(wait.count()));
             SendError(res, 429,
-                "too many failed logins for this username; try again in " + std::to_string(wait.count()) + " s");
+                      "too many failed logins for this username; try again in " + std::to_string(wait.count()) + " s");
             return;
         }
         if (login.outcome == LoginOutcome::NameTaken) {
@@ -323,8 +321,8 @@ struct ApiServer::Impl {
             }
             return;
         }
-        const auto board = Authorised(
-            req, res, [this, shown](const std::string& hash) { return store.Leaderboard(hash, shown); });
+        const auto board =
+            Authorised(req, res, [this, shown](const std::string& hash) { return store.Leaderboard(hash, shown); });
         if (!board) {
             return;
         }
@@ -365,8 +363,7 @@ struct ApiServer::Impl {
         SendJson(res, 200, Json{{"success", true}, {"userId", *userId}, {"totalPoints", result.totalPoints}});
     }
 
-    std::optional<Account> AccountFor(const httplib::Request& req, httplib::Response& res)
-    {
+    std::optional<Account> AccountFor(const httplib::Request& req, httplib::Response& res) {
         return Authorised(req, res, [this](const std::string& hash) { return store.AccountForTokenHash(hash); });
     }
 
@@ -513,8 +510,7 @@ const std::string& ApiServer::Host() const
     return impl->config.host;
 }
 
-long RaiseDescriptorLimit()
-{
+long RaiseDescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
         return -1;

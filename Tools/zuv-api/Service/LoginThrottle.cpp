@@ -6,8 +6,7 @@ namespace ZuvApi {
 
 LoginThrottle::LoginThrottle(std::function<Clock::time_point()> now) : now(std::move(now)) {}
 
-std::chrono::seconds LoginThrottle::Attempt(const std::string& name, const std::function<bool()>& attempt)
-{
+std::chrono::seconds LoginThrottle::Attempt(const std::string& name, const std::function<bool()>& attempt) {
     std::lock_guard lock(mutex);
     const Clock::time_point at = now();
     auto found = failures.find(name);
@@ -16,7 +15,8 @@ std::chrono::seconds LoginThrottle::Attempt(const std::string& name, const std::
         found = failures.end();
     }
     if (found != failures.end() && at < found->second.blockedUntil) {
-        return std::max(std::chrono::ceil<std::chrono::seconds>(found->second.blockedUntil - at), std::chrono::seconds(1));
+        return std::max(std::chrono::ceil<std::chrono::seconds>(found->second.blockedUntil - at),
+                        std::chrono::seconds(1));
     }
     if (attempt()) {
         failures.erase(name);
@@ -32,4 +32,4 @@ std::chrono::seconds LoginThrottle::Attempt(const std::string& name, const std::
     return std::chrono::seconds(0);
 }
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -40,4 +40,4 @@ private:
     std::unordered_map<std::string, Failures> failures;
 };
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -14,4 +14,4 @@ inline constexpr size_t MAX_NICKNAME_CHARACTERS = 16;
 // and the text-direction controls would let a name forge or reorder what others see.
 std::optional<std::string> NicknameProblem(std::string_view name);
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -2,14 +2,14 @@
 
 #include "Tools/zuv-api/Service/RequestFraming.h"
 
-#include <asio/io_context.hpp>
-#include <asio/posix/stream_descriptor.hpp>
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,18 +41,15 @@ public:
     void shutdown() override {}
 };
 
-std::pair<std::string, int> NumericAddress(int fd, bool peer)
-{
+std::pair<std::string, int> NumericAddress(int fd, bool peer) {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
     const int rc = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size)
                         : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     char host[NI_MAXHOST] = {};
     char port[NI_MAXSERV] = {};
-    if (rc != 0
-        || ::getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
-               NI_NUMERICHOST | NI_NUMERICSERV)
-            != 0) {
+    if (rc != 0 || ::getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, port, sizeof port,
+                                 NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
         return {std::string(), 0};
     }
     return {host, std::atoi(port)};
@@ -63,35 +60,29 @@ std::pair<std::string, int> NumericAddress(int fd, bool peer)
 class RequestStream final : public httplib::Stream {
 public:
     RequestStream(int fd, std::string_view request, const std::pair<std::string, int>& remote,
-        const std::pair<std::string, int>& local, std::string& answer)
-        : fd(fd), request(request), remote(remote), local(local), answer(answer)
-    {
-    }
+                  const std::pair<std::string, int>& local, std::string& answer)
+        : fd(fd), request(request), remote(remote), local(local), answer(answer) {}
 
     bool is_readable() const override { return !request.empty(); }
     bool is_writable() const override { return true; }
 
-    ssize_t read(char* ptr, size_t size) override
-    {
+    ssize_t read(char* ptr, size_t size) override {
         const size_t count = std::min(size, request.size());
         std::memcpy(ptr, request.data(), count);
         request.remove_prefix(count);
         return static_cast<ssize_t>(count);
     }
 
-    ssize_t write(const char* ptr, size_t size) override
-    {
+    ssize_t write(const char* ptr, size_t size) override {
         answer.append(ptr, size);
         return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override
-    {
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
         ip = remote.first;
         port = remote.second;
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override
-    {
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
         ip = local.first;
         port = local.second;
     }
@@ -105,7 +96,7 @@ private:
     std::string& answer;
 };
 
-} // namespace
+}  // namespace
 
 struct ParkingServer::Connection {
     Connection(asio::io_context& io, int fd) : descriptor(io, fd), fd(fd) {}
@@ -132,15 +123,13 @@ struct ParkingServer::Connection {
 // runs on the loop's own thread.
 class ParkingServer::Loop {
 public:
-    explicit Loop(ParkingServer& server) : server(server), sweep(io)
-    {
+    explicit Loop(ParkingServer& server) : server(server), sweep(io) {
         Sweep();
         thread = std::thread([this] { io.run(); });
     }
     ~Loop() { Stop(); }
 
-    void Adopt(int fd)
-    {
+    void Adopt(int fd) {
         asio::post(io, [this, fd] {
             if (stopping) {
                 ::close(fd);
@@ -159,8 +148,7 @@ public:
         });
     }
 
-    void Stop()
-    {
+    void Stop() {
         if (!thread.joinable()) {
             return;
         }
@@ -175,18 +163,16 @@ public:
     }
 
 private:
-    void Wait(const std::shared_ptr<Connection>& connection)
-    {
+    void Wait(const std::shared_ptr<Connection>& connection) {
         connection->descriptor.async_wait(asio::posix::stream_descriptor::wait_read,
-            [this, connection](const asio::error_code& error) {
-                if (!error && !connection->closed) {
-                    OnReadable(connection);
-                }
-            });
+                                          [this, connection](const asio::error_code& error) {
+                                              if (!error && !connection->closed) {
+                                                  OnReadable(connection);
+                                              }
+                                          });
     }
 
-    void Close(const std::shared_ptr<Connection>& connection)
-    {
+    void Close(const std::shared_ptr<Connection>& connection) {
         if (connection->closed) {
             return;
         }
@@ -196,8 +182,7 @@ private:
         connections.erase(connection->place);
     }
 
-    void OnReadable(const std::shared_ptr<Connection>& connection)
-    {
+    void OnReadable(const std::shared_ptr<Connection>& connection) {
         const size_t bound = MAX_HEADER_BYTES + server.limits.maxBodyBytes + READ_CHUNK;
         char chunk[READ_CHUNK];
         for (;;) {
@@ -230,8 +215,7 @@ private:
     }
 
     // Answers every whole request received, then parks the connection again.
-    void Serve(const std::shared_ptr<Connection>& connection)
-    {
+    void Serve(const std::shared_ptr<Connection>& connection) {
         for (;;) {
             const RequestFrame frame = FrameRequest(connection->received, server.limits.maxBodyBytes);
             if (frame.state == RequestFrame::State::Incomplete) {
@@ -257,11 +241,11 @@ private:
             }
             const bool refused = frame.state == RequestFrame::State::Refused;
             RequestStream stream(connection->fd, std::string_view(connection->received).substr(0, frame.length),
-                connection->remote, connection->local, connection->outgoing);
+                                 connection->remote, connection->local, connection->outgoing);
             const bool answered = server.Answer(stream);
-            connection->after = refused ? Connection::After::Drain
-                : answered              ? Connection::After::Serve
-                                        : Connection::After::Close;
+            connection->after = refused    ? Connection::After::Drain
+                                : answered ? Connection::After::Serve
+                                           : Connection::After::Close;
             connection->received.erase(0, frame.length);
             connection->requestStarted = !connection->received.empty();
             connection->continueSent = false;
@@ -275,13 +259,12 @@ private:
     // Sends what is queued without blocking. True when all is sent and the connection is to
     // serve on; otherwise the connection has ended, is draining, or waits until the client
     // reads (and then goes on by itself).
-    bool Send(const std::shared_ptr<Connection>& connection)
-    {
+    bool Send(const std::shared_ptr<Connection>& connection) {
         std::string& outgoing = connection->outgoing;
         size_t sent = 0;
         while (sent < outgoing.size()) {
-            const ssize_t count = ::send(connection->fd, outgoing.data() + sent, outgoing.size() - sent,
-                MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t count =
+                ::send(connection->fd, outgoing.data() + sent, outgoing.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (count > 0) {
                 sent += static_cast<size_t>(count);
             } else if (count < 0 && errno == EINTR) {
@@ -300,31 +283,30 @@ private:
                 connection->since = Clock::now();
             }
             connection->descriptor.async_wait(asio::posix::stream_descriptor::wait_write,
-                [this, connection](const asio::error_code& error) {
-                    if (!error && !connection->closed && Send(connection)) {
-                        Serve(connection);
-                    }
-                });
+                                              [this, connection](const asio::error_code& error) {
+                                                  if (!error && !connection->closed && Send(connection)) {
+                                                      Serve(connection);
+                                                  }
+                                              });
             return false;
         }
         connection->writeBlocked = false;
         switch (connection->after) {
-        case Connection::After::Serve:
-            return true;
-        case Connection::After::Drain:
-            Drain(connection);
-            return false;
-        case Connection::After::Close:
-            Close(connection);
-            return false;
+            case Connection::After::Serve:
+                return true;
+            case Connection::After::Drain:
+                Drain(connection);
+                return false;
+            case Connection::After::Close:
+                Close(connection);
+                return false;
         }
         return false;
     }
 
     // Ends a connection whose request was refused: no more answers, but what the client is
     // still sending is read and dropped for a while so that the refusal reaches it.
-    void Drain(const std::shared_ptr<Connection>& connection)
-    {
+    void Drain(const std::shared_ptr<Connection>& connection) {
         ::shutdown(connection->fd, SHUT_WR);
         connection->draining = true;
         connection->received.clear();
@@ -333,16 +315,15 @@ private:
         Wait(connection);
     }
 
-    void Sweep()
-    {
+    void Sweep() {
         const Clock::time_point now = Clock::now();
         for (auto it = connections.begin(); it != connections.end();) {
             const std::shared_ptr<Connection> connection = *it++;
             using std::chrono::milliseconds;
             const milliseconds allowed = connection->writeBlocked ? std::chrono::duration_cast<milliseconds>(WRITE_TIME)
-                : connection->draining                          ? std::chrono::duration_cast<milliseconds>(DRAIN_TIME)
-                : connection->requestStarted                    ? server.limits.requestTimeout
-                                                                : server.limits.idleTimeout;
+                                         : connection->draining   ? std::chrono::duration_cast<milliseconds>(DRAIN_TIME)
+                                         : connection->requestStarted ? server.limits.requestTimeout
+                                                                      : server.limits.idleTimeout;
             if (now - connection->since >= allowed) {
                 Close(connection);
             }
@@ -363,8 +344,7 @@ private:
     std::thread thread;
 };
 
-ParkingServer::ParkingServer(Limits limits) : limits(limits)
-{
+ParkingServer::ParkingServer(Limits limits) : limits(limits) {
     new_task_queue = [] { return new InlineQueue(); };
     const auto idleSeconds = std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count();
     set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(idleSeconds)));
@@ -374,28 +354,22 @@ ParkingServer::ParkingServer(Limits limits) : limits(limits)
     }
 }
 
-ParkingServer::~ParkingServer()
-{
-    StopLoops();
-}
+ParkingServer::~ParkingServer() { StopLoops(); }
 
-void ParkingServer::StopLoops()
-{
+void ParkingServer::StopLoops() {
     for (const auto& loop : loops) {
         loop->Stop();
     }
 }
 
-bool ParkingServer::process_and_close_socket(socket_t sock)
-{
+bool ParkingServer::process_and_close_socket(socket_t sock) {
     loops[nextLoop++ % loops.size()]->Adopt(sock);
     return true;
 }
 
-bool ParkingServer::Answer(httplib::Stream& stream)
-{
+bool ParkingServer::Answer(httplib::Stream& stream) {
     bool connectionClosed = false;
     return process_request(stream, false, connectionClosed, nullptr) && !connectionClosed;
 }
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

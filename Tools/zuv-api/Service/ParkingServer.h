@@ -44,4 +44,4 @@ private:
     size_t nextLoop = 0;
 };
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -10,8 +10,7 @@ namespace {
 
 constexpr std::string_view CRLF = "\r\n";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -23,8 +22,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
@@ -34,8 +32,7 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-std::optional<size_t> Number(std::string_view text, int base)
-{
+std::optional<size_t> Number(std::string_view text, int base) {
     size_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
@@ -44,14 +41,10 @@ std::optional<size_t> Number(std::string_view text, int base)
     return value;
 }
 
-RequestFrame Refused(size_t length)
-{
-    return {RequestFrame::State::Refused, length, false};
-}
+RequestFrame Refused(size_t length) { return {RequestFrame::State::Refused, length, false}; }
 
 // The end of a chunked body starting at `start`, or Incomplete / Refused.
-RequestFrame FrameChunks(std::string_view bytes, size_t start, size_t maxBodyBytes)
-{
+RequestFrame FrameChunks(std::string_view bytes, size_t start, size_t maxBodyBytes) {
     size_t position = start;
     size_t bodyBytes = 0;
     for (;;) {
@@ -88,10 +81,9 @@ RequestFrame FrameChunks(std::string_view bytes, size_t start, size_t maxBodyByt
     }
 }
 
-} // namespace
+}  // namespace
 
-RequestFrame FrameRequest(std::string_view bytes, size_t maxBodyBytes)
-{
+RequestFrame FrameRequest(std::string_view bytes, size_t maxBodyBytes) {
     const size_t headerEnd = bytes.find("\r\n\r\n");
     if (headerEnd == std::string_view::npos) {
         return bytes.size() > MAX_HEADER_BYTES ? Refused(bytes.size()) : RequestFrame{};
@@ -111,7 +103,7 @@ RequestFrame FrameRequest(std::string_view bytes, size_t maxBodyBytes)
         lineStart = lineEnd + CRLF.size();
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
-            continue; // the library refuses the malformed line itself
+            continue;  // the library refuses the malformed line itself
         }
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = Trimmed(line.substr(colon + 1));
@@ -146,4 +138,4 @@ RequestFrame FrameRequest(std::string_view bytes, size_t maxBodyBytes)
     return frame;
 }
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -10,9 +10,9 @@ namespace ZuvApi {
 // HTTP library parses the request itself once it is complete.
 struct RequestFrame {
     enum class State {
-        Incomplete, // more bytes are needed
-        Complete,   // the first `length` bytes are one whole request
-        Refused,    // never a request within the bounds: the library answers it, then the connection ends
+        Incomplete,  // more bytes are needed
+        Complete,    // the first `length` bytes are one whole request
+        Refused,     // never a request within the bounds: the library answers it, then the connection ends
     };
     State state = State::Incomplete;
     size_t length = 0;
@@ -24,4 +24,4 @@ inline constexpr size_t MAX_HEADER_BYTES = 16 * 1024;
 
 RequestFrame FrameRequest(std::string_view bytes, size_t maxBodyBytes);
 
-} // namespace ZuvApi
+}  // namespace ZuvApi

@@ -62,7 +62,8 @@ const char* const QUERIES[QUERY_COUNT] = {
     "INSERT INTO users (username, phone, country, gems) VALUES (?1, ?2, ?3, ?4)",
     "INSERT INTO tokens (hash, user_id) VALUES (?1, ?2)",
     "SELECT user_id FROM tokens WHERE hash = ?1",
-    "SELECT users.id, users.gems, users.points FROM tokens JOIN users ON users.id = tokens.user_id WHERE tokens.hash = ?1",
+    "SELECT users.id, users.gems, users.points FROM tokens JOIN users ON users.id = tokens.user_id WHERE tokens.hash = "
+    "?1",
     "SELECT gems FROM users WHERE id = ?1",
     "INSERT OR IGNORE INTO owned_assets (user_id, asset_id) VALUES (?1, ?2)",
     "SELECT id, asset_id FROM owned_assets WHERE user_id = ?1 ORDER BY id",
@@ -89,16 +90,14 @@ struct Store::Connection {
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection()
-    {
+    ~Connection() {
         for (sqlite3_stmt* stmt : statements) {
             sqlite3_finalize(stmt);
         }
         sqlite3_close(db);
     }
 
-    void Exec(const char* sql)
-    {
+    void Exec(const char* sql) {
         char* message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             std::string text = message ? message : sqlite3_errmsg(db);
@@ -107,8 +106,7 @@ struct Store::Connection {
         }
     }
 
-    void PrepareAll()
-    {
+    void PrepareAll() {
         for (const char* sql : QUERIES) {
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
@@ -123,9 +121,7 @@ struct Store::Connection {
 class Store::Statement {
 public:
     Statement(Connection& connection, int index)
-        : db(connection.db), stmt(connection.statements.at(static_cast<size_t>(index)))
-    {
-    }
+        : db(connection.db), stmt(connection.statements.at(static_cast<size_t>(index))) {}
     ~Statement()
     {
         sqlite3_reset(stmt);
@@ -182,8 +178,7 @@ private:
 // is opened when every pooled connection is in use.
 class Store::ReadLease {
 public:
-    explicit ReadLease(Store& store) : store(store)
-    {
+    explicit ReadLease(Store& store) : store(store) {
         {
             std::lock_guard lock(store.readersMutex);
             if (!store.idleReaders.empty()) {
@@ -195,8 +190,7 @@ public:
             connection = store.OpenConnection(false);
         }
     }
-    ~ReadLease()
-    {
+    ~ReadLease() {
         std::lock_guard lock(store.readersMutex);
         store.idleReaders.push_back(std::move(connection));
     }
@@ -221,8 +215,7 @@ struct Store::WriteJob {
     std::exception_ptr error;
     std::atomic<int> state = WAITING;
 
-    void Signal(State to)
-    {
+    void Signal(State to) {
         state.store(to, std::memory_order_release);
         state.notify_one();
     }
@@ -242,8 +235,7 @@ void Store::Close()
     writer.reset();
 }
 
-std::unique_ptr<Store::Connection> Store::OpenConnection(bool forWriting)
-{
+std::unique_ptr<Store::Connection> Store::OpenConnection(bool forWriting) {
     auto connection = std::make_unique<Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (forWriting ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
@@ -262,8 +254,7 @@ std::unique_ptr<Store::Connection> Store::OpenConnection(bool forWriting)
     return connection;
 }
 
-bool Store::Open(const std::string& dbPath, std::string& error)
-{
+bool Store::Open(const std::string& dbPath, std::string& error) {
     Close();
     path = dbPath;
     try {
@@ -277,8 +268,7 @@ bool Store::Open(const std::string& dbPath, std::string& error)
     return true;
 }
 
-void Store::GrantDefaultAssets(Connection& connection, int64_t userId)
-{
+void Store::GrantDefaultAssets(Connection& connection, int64_t userId) {
     for (const CatalogueAsset& asset : Catalogue()) {
         if (asset.ownedByEveryone) {
             Statement(connection, INSERT_OWNED).Bind(1, userId).Bind(2, std::string(asset.assetId)).Step();
@@ -286,8 +276,7 @@ void Store::GrantDefaultAssets(Connection& connection, int64_t userId)
     }
 }
 
-void Store::RunWrite(const std::function<bool(Connection&)>& run)
-{
+void Store::RunWrite(const std::function<bool(Connection&)>& run) {
     // A request that finds the writer free leads: it runs every queued change in one
     // transaction, so that requests arriving together share one commit, then wakes their
     // threads and hands the lead to the first request queued meanwhile. Each change is a
@@ -314,8 +303,7 @@ void Store::RunWrite(const std::function<bool(Connection&)>& run)
     }
 }
 
-void Store::LeadBatch()
-{
+void Store::LeadBatch() {
     std::vector<std::shared_ptr<WriteJob>> batch;
     {
         std::lock_guard lock(queueMutex);
@@ -344,8 +332,7 @@ void Store::LeadBatch()
     }
 }
 
-std::exception_ptr Store::RunBatch(const std::vector<std::shared_ptr<WriteJob>>& batch)
-{
+std::exception_ptr Store::RunBatch(const std::vector<std::shared_ptr<WriteJob>>& batch) {
     Connection& db = *writer;
     const auto step = [&db](int query) { Statement(db, query).Step(); };
     std::exception_ptr batchError;
@@ -369,15 +356,13 @@ std::exception_ptr Store::RunBatch(const std::vector<std::shared_ptr<WriteJob>>&
         batchError = std::current_exception();
         try {
             step(ROLLBACK);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return batchError;
 }
 
 LoginResult Store::Login(const std::string& username, const std::string& phone, const std::string& country,
-    const std::string& tokenHash)
-{
+                         const std::string& tokenHash) {
     LoginResult result;
     RunWrite([&](Connection& db) {
         {
@@ -405,8 +390,7 @@ LoginResult Store::Login(const std::string& username, const std::string& phone, 
     return result;
 }
 
-std::optional<int64_t> Store::UserOn(Connection& db, const std::string& tokenHash)
-{
+std::optional<int64_t> Store::UserOn(Connection& db, const std::string& tokenHash) {
     Statement find(db, USER_FOR_TOKEN);
     find.Bind(1, tokenHash);
     if (!find.Step()) {
@@ -415,19 +399,14 @@ std::optional<int64_t> Store::UserOn(Connection& db, const std::string& tokenHas
     return find.Int(0);
 }
 
-uint64_t Store::CommittedBatches() const
-{
-    return committedBatches.load(std::memory_order_acquire);
-}
+uint64_t Store::CommittedBatches() const { return committedBatches.load(std::memory_order_acquire); }
 
-std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash)
-{
+std::optional<int64_t> Store::UserForTokenHash(const std::string& tokenHash) {
     ReadLease db(*this);
     return UserOn(*db, tokenHash);
 }
 
-std::optional<Account> Store::AccountForTokenHash(const std::string& tokenHash)
-{
+std::optional<Account> Store::AccountForTokenHash(const std::string& tokenHash) {
     ReadLease db(*this);
     Statement find(*db, ACCOUNT_FOR_TOKEN);
     find.Bind(1, tokenHash);
@@ -437,8 +416,7 @@ std::optional<Account> Store::AccountForTokenHash(const std::string& tokenHash)
     return Account{find.Int(0), find.Int(1), find.Int(2)};
 }
 
-std::optional<std::vector<OwnedAsset>> Store::OwnedAssets(const std::string& tokenHash)
-{
+std::optional<std::vector<OwnedAsset>> Store::OwnedAssets(const std::string& tokenHash) {
     ReadLease db(*this);
     const std::optional<int64_t> userId = UserOn(*db, tokenHash);
     if (!userId) {
@@ -453,8 +431,7 @@ std::optional<std::vector<OwnedAsset>> Store::OwnedAssets(const std::string& tok
     return assets;
 }
 
-std::optional<std::vector<LeaderboardRow>> Store::Leaderboard(const std::string& tokenHash, int limit)
-{
+std::optional<std::vector<LeaderboardRow>> Store::Leaderboard(const std::string& tokenHash, int limit) {
     ReadLease db(*this);
     if (!UserOn(*db, tokenHash)) {
         return std::nullopt;
@@ -472,8 +449,7 @@ std::optional<std::vector<LeaderboardRow>> Store::Leaderboard(const std::string&
     return rows;
 }
 
-PurchaseResult Store::Buy(int64_t userId, const CatalogueAsset& asset)
-{
+PurchaseResult Store::Buy(int64_t userId, const CatalogueAsset& asset) {
     const std::string assetId(asset.assetId);
     PurchaseResult result;
     RunWrite([&](Connection& db) {
@@ -499,8 +475,7 @@ PurchaseResult Store::Buy(int64_t userId, const CatalogueAsset& asset)
     return result;
 }
 
-PointsResult Store::AddPoints(int64_t userId, int64_t points)
-{
+PointsResult Store::AddPoints(int64_t userId, int64_t points) {
     PointsResult result;
     RunWrite([&](Connection& db) {
         {
