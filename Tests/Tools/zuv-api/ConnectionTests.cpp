@@ -168,11 +168,16 @@ TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne) {
     for (int i = 0; i < 1000; ++i) {
         pipeline += PING;
     }
-    ASSERT_GT(hog.SendUntilRefused(pipeline), pipeline.size());
+    const size_t sent = hog.SendUntilRefused(pipeline);
+    ASSERT_GT(sent, pipeline.size());
 
     // The one loop answers another client while the hog's answers wait for it to read.
     EXPECT_EQ(Client().Get("/ping", nullptr).status, 200);
     EXPECT_TRUE(hog.StillOpen());
+    // Once the hog reads, every request it sent is answered.
+    const int whole = static_cast<int>(sent / PING.size());
+    hog.ReadUntil("HTTP/1.1 200", whole);
+    EXPECT_EQ(hog.Count("HTTP/1.1 200"), whole);
 }
 
 TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
@@ -204,6 +209,12 @@ TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
         {"one byte at a time", byteByByte, 1},
         {"headers, then the body", {post.substr(0, post.size() - body.size()), body}, 1},
         {"three requests in one write", {PING + post + PING}, 3},
+        {"more requests in one write than are read at once", {[] {
+             std::string many;
+             for (int i = 0; i < 3000; ++i) many += PING;
+             return many;
+         }()},
+         3000},
         {"a chunked body in pieces", {chunked.substr(0, 40), chunked.substr(40, 150), chunked.substr(190)}, 1},
         {"a request and a half, then the rest", {post + post.substr(0, 30), post.substr(30)}, 2},
     };

@@ -112,6 +112,8 @@ struct ParkingServer::Connection {
     Clock::time_point since = Clock::now();
     bool requestStarted = false;
     bool writeBlocked = false;
+    // Bytes may wait in the socket that no readiness event will announce again.
+    bool unreadLeft = false;
     bool continueSent = false;
     bool draining = false;
     bool peerClosed = false;
@@ -163,7 +165,16 @@ public:
     }
 
 private:
+    // Waits until the client sends more. The loop hears of new bytes only as they arrive
+    // (edge-triggered), so bytes that arrived while nothing waited for them are read at once.
     void Wait(const std::shared_ptr<Connection>& connection) {
+        if (connection->unreadLeft) {
+            connection->unreadLeft = false;
+            asio::post(io, [this, connection] {
+                if (!connection->closed) OnReadable(connection);
+            });
+            return;
+        }
         connection->descriptor.async_wait(asio::posix::stream_descriptor::wait_read,
                                           [this, connection](const asio::error_code& error) {
                                               if (!error && !connection->closed) {
@@ -203,6 +214,7 @@ private:
             if (!connection->draining) {
                 connection->received.append(chunk, count);
                 if (connection->received.size() >= bound) {
+                    connection->unreadLeft = true;
                     break;
                 }
             }
@@ -280,6 +292,7 @@ private:
         if (!outgoing.empty()) {
             if (!connection->writeBlocked) {
                 connection->writeBlocked = true;
+                connection->unreadLeft = true;
                 connection->since = Clock::now();
             }
             connection->descriptor.async_wait(asio::posix::stream_descriptor::wait_write,
