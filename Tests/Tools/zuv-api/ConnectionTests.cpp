@@ -19,10 +19,11 @@ constexpr int WAIT_BOUND_MS = 10000;
 // A raw TCP connection to the server, for sending exactly the bytes a case needs.
 class RawConnection {
 public:
-    // A small receive buffer makes the server's answers back up sooner.
-    explicit RawConnection(int port, int receiveBuffer = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        if (receiveBuffer > 0) {
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    // Small socket buffers make the server's answers back up after fewer requests.
+    explicit RawConnection(int port, int socketBuffers = 0) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (socketBuffers > 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &socketBuffers, sizeof socketBuffers);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &socketBuffers, sizeof socketBuffers);
         }
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -47,7 +48,7 @@ public:
     // Sends `pattern` over and over until the server stops taking it for a while; returns
     // the bytes sent.
     size_t SendUntilRefused(const std::string& pattern) const {
-        constexpr size_t MOST = 256 * 1024 * 1024;
+        constexpr size_t MOST = 8 * 1024 * 1024;
         size_t sent = 0;
         while (sent < MOST) {
             const size_t offset = sent % pattern.size();
@@ -76,20 +77,24 @@ public:
     // bound passes; returns everything read so far.
     const std::string& ReadUntil(const std::string& needle, int times = 1) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_BOUND_MS);
-        while (Count(needle) < times && !closed) {
+        int found = Count(needle);
+        while (found < times && !closed) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd wait{fd, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
                 break;
             }
-            char chunk[4096];
+            char chunk[65536];
             const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
             if (count <= 0) {
                 closed = true;
                 break;
             }
+            // Only the new bytes, and a needle that straddles old and new, are searched.
+            const size_t from = received.size() >= needle.size() ? received.size() - needle.size() + 1 : 0;
             received.append(chunk, static_cast<size_t>(count));
+            found += Count(needle, from);
         }
         return received;
     }
@@ -100,9 +105,9 @@ public:
         return closed;
     }
 
-    int Count(const std::string& needle) const {
+    int Count(const std::string& needle, size_t from = 0) const {
         int count = 0;
-        for (size_t at = received.find(needle); at != std::string::npos; at = received.find(needle, at + 1)) {
+        for (size_t at = received.find(needle, from); at != std::string::npos; at = received.find(needle, at + 1)) {
             ++count;
         }
         return count;
@@ -161,12 +166,22 @@ TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne) {
     config.workerThreads = 1;
     StartServer(config);
 
+    // Fifty players make each leaderboard answer a few kilobytes, so that few requests fill
+    // the buffers on the way.
+    Account account;
+    for (int i = 0; i < 50; ++i) {
+        account = Client().Login("Player" + std::to_string(i), "0771" + std::to_string(100000 + i));
+        ASSERT_EQ(Client().SubmitPoints(account, i + 1, account.id).status, 200);
+    }
+    const std::string board = "GET " + LEADERBOARD_PATH + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                              account.token + "\r\n\r\n";
+
     // Pipelined requests until the hog's unread answers fill every buffer on the way and
     // the server stops reading its requests.
     RawConnection hog(Port(), 4096);
     std::string pipeline;
-    for (int i = 0; i < 1000; ++i) {
-        pipeline += PING;
+    for (int i = 0; i < 100; ++i) {
+        pipeline += board;
     }
     const size_t sent = hog.SendUntilRefused(pipeline);
     ASSERT_GT(sent, pipeline.size());
@@ -175,7 +190,7 @@ TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne) {
     EXPECT_EQ(Client().Get("/ping", nullptr).status, 200);
     EXPECT_TRUE(hog.StillOpen());
     // Once the hog reads, every request it sent is answered.
-    const int whole = static_cast<int>(sent / PING.size());
+    const int whole = static_cast<int>(sent / board.size());
     hog.ReadUntil("HTTP/1.1 200", whole);
     EXPECT_EQ(hog.Count("HTTP/1.1 200"), whole);
 }
