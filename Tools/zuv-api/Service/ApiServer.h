@@ -28,7 +28,8 @@ struct ApiConfig {
 };
 
 // The game API and the settings service on cpp-httplib. Start (once) binds, port 0
-// picking a free one, and serves on a background thread until Stop; safe in-process.
+// picking a free one, and serves on background threads (an accept thread and the event
+// loops of ParkingServer) until Stop; safe in-process.
 class ApiServer {
 public:
     explicit ApiServer(ApiConfig config);

@@ -158,7 +158,8 @@ public:
             stopping = true;
             sweep.cancel();
             while (!connections.empty()) {
-                Close(connections.front());
+                const std::shared_ptr<Connection> connection = connections.front();
+                Close(connection);
             }
         });
         thread.join();
