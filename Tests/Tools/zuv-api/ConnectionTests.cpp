@@ -1,4 +1,4 @@
-// Connections as the network delivers them: idle, slow, in pieces, several requests at
+// Connections as the network delivers them: idle, slow, in fragments, several requests at
 // once, and clients that stop sending.
 #include "Tests/Tools/zuv-api/ApiFixture.h"
 #include "Tools/zuv-api/Service/RequestFraming.h"
@@ -195,7 +195,7 @@ TEST_F(ConnectionTest, AClientThatReadsNoAnswersHoldsUpNoOne) {
     EXPECT_EQ(hog.Count("HTTP/1.1 200"), whole);
 }
 
-TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
+TEST_F(ConnectionTest, RequestsInFragmentsOrBackToBackAreAnsweredInOrder) {
     const Account account = Client().Login("Nimal");
     const std::string auth = "Authorization: Bearer " + account.token + "\r\n";
     const std::string body = R"({"userId":0,"points":5,"platformName":"mobile","gameType":"zuv"})";
@@ -213,7 +213,7 @@ TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
 
     struct Case {
         const char* what;
-        std::vector<std::string> pieces;
+        std::vector<std::string> writes;
         int answers;
     };
     std::vector<std::string> byteByByte;
@@ -230,15 +230,15 @@ TEST_F(ConnectionTest, RequestsInPiecesOrBackToBackAreAnsweredInOrder) {
              return many;
          }()},
          3000},
-        {"a chunked body in pieces", {chunked.substr(0, 40), chunked.substr(40, 150), chunked.substr(190)}, 1},
+        {"a chunked body in fragments", {chunked.substr(0, 40), chunked.substr(40, 150), chunked.substr(190)}, 1},
         {"a request and a half, then the rest", {post + post.substr(0, 30), post.substr(30)}, 2},
     };
     int submitted = 0;
     for (const Case& c : cases) {
         RawConnection connection(Port());
         ASSERT_TRUE(connection.Connected());
-        for (const std::string& piece : c.pieces) {
-            ASSERT_TRUE(connection.Send(piece)) << c.what;
+        for (const std::string& bytes : c.writes) {
+            ASSERT_TRUE(connection.Send(bytes)) << c.what;
         }
         const std::string& answers = connection.ReadUntil("HTTP/1.1 200", c.answers);
         EXPECT_EQ(connection.Count("HTTP/1.1 200"), c.answers) << c.what << ":\n" << answers;
