@@ -224,7 +224,8 @@ TEST_F(ConnectionTest, RequestsInFragmentsOrBackToBackAreAnsweredInOrder) {
         {"one byte at a time", byteByByte, 1},
         {"headers, then the body", {post.substr(0, post.size() - body.size()), body}, 1},
         {"three requests in one write", {PING + post + PING}, 3},
-        {"more requests in one write than are read at once", {[] {
+        {"more requests in one write than are read at once",
+         {[] {
              std::string many;
              for (int i = 0; i < 3000; ++i) many += PING;
              return many;
