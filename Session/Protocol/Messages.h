@@ -28,6 +28,19 @@ constexpr std::size_t CALL_HEADER_BYTES = 8;
 constexpr std::size_t MAX_CALL_BYTES = 512;
 constexpr std::size_t MAX_CALL_PAYLOAD_BYTES = MAX_CALL_BYTES - CALL_HEADER_BYTES;
 
+// Liveness, the same on both ends. A client sends a Ping when it has sent nothing, or heard
+// nothing, for KEEP_ALIVE_SECONDS; the server answers every Ping with a Ping. So a live link
+// carries a frame each way at least every KEEP_ALIVE_SECONDS (plus a round trip).
+// A client that hears nothing for CLIENT_LOST_AFTER_SECONDS declares its connection lost and
+// closes it. The server keeps a silent player's seat for SEAT_GRACE_SECONDS after the player's
+// last frame; bytes that a stalled link delivers within the grace carry on where they were.
+// The grace outlasts the client's own bound plus one keep-alive, so the server never counts a
+// player gone whose client still waits for its link.
+constexpr double KEEP_ALIVE_SECONDS = 2;
+constexpr double CLIENT_LOST_AFTER_SECONDS = 20;
+constexpr double SEAT_GRACE_SECONDS = 30;
+static_assert(SEAT_GRACE_SECONDS > CLIENT_LOST_AFTER_SECONDS + KEEP_ALIVE_SECONDS);
+
 using PlayerId = std::uint32_t;
 using ObjectId = std::uint32_t;
 constexpr PlayerId NO_PLAYER = 0;
@@ -157,6 +170,7 @@ struct LoadScene { static constexpr std::uint8_t KIND = 15; std::string name; };
 struct SceneLoadStart { static constexpr std::uint8_t KIND = 16; std::string name; std::uint32_t loadSeq = 0; PlayerId authority = NO_PLAYER; };
 struct LoadDone { static constexpr std::uint8_t KIND = 17; std::uint32_t loadSeq = 0; std::vector<SceneObjectRecord> objects; };
 struct SetSessionFlags { static constexpr std::uint8_t KIND = 18; bool visible = true; bool open = true; };
+// Both ways: a client's keep-alive, and the server's answer to it.
 struct Ping { static constexpr std::uint8_t KIND = 19; };
 struct ErrorNotice { static constexpr std::uint8_t KIND = 20; std::uint8_t code = 0; std::string text; };
 

@@ -1,12 +1,21 @@
 #include "Session/Server/SessionServerCore.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zuv::session {
 
 namespace {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Whole seconds without a fraction, tenths otherwise.
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, seconds == static_cast<double>(static_cast<long long>(seconds)) ? "%.0f" : "%.1f", seconds);
+    return text;
+}
 
 StartResult Refused(StartStatus status)
 {
@@ -163,7 +172,8 @@ void SessionServerCore::Handle(Connection& c, Message& m, double now)
     } else if (auto* flags = std::get_if<SetSessionFlags>(&m)) {
         HandleFlags(c, *flags);
     } else if (std::holds_alternative<Ping>(m)) {
-        // Traffic alone keeps the connection alive.
+        // The answer tells a client whose session is quiet that its link is alive.
+        SendTo(c.id, Ping{});
     } else {
         ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
     }
@@ -544,7 +554,7 @@ void SessionServerCore::Tick(double now)
             stale.emplace_back(id, c.greeted);
     }
     for (auto [id, greeted] : stale)
-        Kill(id, CloseCode::TimedOut, greeted ? "no traffic for " + std::to_string(static_cast<int>(limits.idleTimeoutSeconds)) + " s" : "no hello");
+        Kill(id, CloseCode::TimedOut, greeted ? "no traffic for " + SecondsText(limits.idleTimeoutSeconds) + " s" : "no hello");
     if (listDirty && !lobby.empty() && now - lastListTime >= limits.listIntervalSeconds) {
         auto frame = EncodeList();
         for (ConnectionId id : lobby)

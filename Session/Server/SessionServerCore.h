@@ -22,7 +22,8 @@ struct ServerLimits {
     std::size_t maxSessions = 20000;
     std::size_t maxSpawnsPerPlayer = 128;
     std::size_t maxPendingPackets = 512;
-    double idleTimeoutSeconds = 10.0;
+    // How long a silent player keeps its seat (and a silent connection stays open).
+    double idleTimeoutSeconds = SEAT_GRACE_SECONDS;
     double helloTimeoutSeconds = 5.0;
     double listIntervalSeconds = 0.5;
     double inboundBytesPerSecond = 256.0 * 1024;

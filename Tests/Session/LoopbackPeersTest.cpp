@@ -242,9 +242,9 @@ TEST_F(PeersTest, AnAuthorityOrPlainPeerLeavingMovesNoMaster)
     ObjectId id = p.Id();
     Frames(2);
     ClearEvents();
-    // Peer 2 goes silent: the server drops it after 10 s without traffic.
+    // Peer 2 goes silent: the server gives its seat up after the grace.
     frozen.insert(peers[2].get());
-    Frames(11 * 30);
+    Frames(static_cast<int>((SEAT_GRACE_SECONDS + 1) * 30));
     for (int i : {0, 1, 3}) {
         auto& e = peers[i]->events;
         auto despawned = std::find(e.begin(), e.end(), Tag(id) + "despawned");

@@ -7,8 +7,9 @@
 #include <array>
 #include <chrono>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,67 @@ private:
     Events* events;
 };
 
+// A client's link to the server that a test can stall, as a phone in a tunnel does: while stalled
+// nothing passes either way, a close waits as well, and on resuming the held bytes go first, then
+// the close. The link outlives the client's hold on it, so a client that gave up can still have
+// its close arrive late.
+class StallableLink {
+public:
+    explicit StallableLink(std::unique_ptr<ClientTransport> inner) : inner(std::move(inner)) {}
+
+    void Stall() { stalled = true; }
+    void Resume()
+    {
+        stalled = false;
+        if (!held.empty())
+            inner->Send(held);
+        held.clear();
+        if (closeHeld)
+            inner->Close();
+    }
+    bool Stalled() const { return stalled; }
+
+    // The transport the client holds.
+    class End : public ClientTransport {
+    public:
+        explicit End(std::shared_ptr<StallableLink> link) : link(std::move(link)) {}
+        ~End() override { Close(); }
+        void Send(std::span<const std::uint8_t> frames) override
+        {
+            if (link->closeHeld)
+                return;
+            if (link->stalled)
+                link->held.insert(link->held.end(), frames.begin(), frames.end());
+            else
+                link->inner->Send(frames);
+        }
+        void Poll(const FrameHandler& onFrame) override
+        {
+            if (!link->stalled && !link->closeHeld)
+                link->inner->Poll(onFrame);
+        }
+        void Close() override
+        {
+            if (link->closeHeld)
+                return;
+            link->closeHeld = true;
+            if (!link->stalled)
+                link->inner->Close();
+        }
+        State GetState() const override { return link->closeHeld ? State::Closed : link->stalled ? State::Open : link->inner->GetState(); }
+        std::string Error() const override { return link->inner->Error(); }
+
+    private:
+        std::shared_ptr<StallableLink> link;
+    };
+
+private:
+    std::unique_ptr<ClientTransport> inner;
+    bool stalled = false;
+    bool closeHeld = false;
+    std::vector<std::uint8_t> held;
+};
+
 struct Peer {
     Peer(std::function<std::unique_ptr<ClientTransport>()> connect, LogSink log, ClientLimits limits)
         : host(&events), recorder(&events), client(host, std::move(connect), std::move(log), limits)
@@ -182,11 +244,25 @@ protected:
 
     virtual std::unique_ptr<ClientTransport> Connect() { return server.Connect(); }
 
+    // Every connection of a peer goes through a stallable link (LinkOf gives its latest).
     Peer& AddPeer()
     {
-        peers.push_back(std::make_unique<Peer>([this] { return Connect(); },
-                                               [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }, clientLimits));
+        std::size_t index = peers.size();
+        auto connect = [this, index] { return Linked(linksOfPeers[index], Connect()); };
+        peers.push_back(std::make_unique<Peer>(connect, [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }, clientLimits));
         return *peers.back();
+    }
+    static std::unique_ptr<ClientTransport> Linked(std::shared_ptr<StallableLink>& slot, std::unique_ptr<ClientTransport> inner)
+    {
+        slot = std::make_shared<StallableLink>(std::move(inner));
+        return std::make_unique<StallableLink::End>(slot);
+    }
+    StallableLink& LinkOf(const Peer& p)
+    {
+        for (std::size_t i = 0; i < peers.size(); ++i)
+            if (peers[i].get() == &p)
+                return *linksOfPeers.at(i);
+        throw std::logic_error("not a peer of this test");
     }
     // Runs frames: the server clock, then every live peer's update, render and end of frame.
     virtual void Frames(int n = 1, double dt = DT)
@@ -273,6 +349,8 @@ protected:
     LoopbackServer server;
     std::vector<std::string> serverLog;
     std::vector<std::string> clientLog;
+    // Declared after the server: the links close their connections before it goes.
+    std::map<std::size_t, std::shared_ptr<StallableLink>> linksOfPeers;
     std::vector<std::unique_ptr<Peer>> peers;
     std::set<Peer*> frozen;
     double now = 0;

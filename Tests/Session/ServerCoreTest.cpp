@@ -382,13 +382,19 @@ TEST_F(ServerCoreTest, FloodersAndSilentClientsAreDisconnected)
     EXPECT_EQ(Last<ErrorNotice>(1)->code, static_cast<std::uint8_t>(CloseCode::Flooding));
     EXPECT_EQ(Last<PlayerLeft>(2)->player, 1u);
 
-    for (int t = 1; t <= 12; ++t) {
+    // Player 2 falls silent at 0; the seat is kept for the grace, then given up with a time-out.
+    for (int t = 1; t <= 40 && !out.closed.count(2); ++t) {
         now = t;
         Send(3, Ping{});
         core.Tick(now);
     }
-    EXPECT_TRUE(out.closed.count(2)) << "no traffic for 10 s";
+    EXPECT_EQ(now, SEAT_GRACE_SECONDS + 1) << "the seat is held through the grace";
+    ASSERT_TRUE(out.closed.count(2));
+    EXPECT_EQ(Last<ErrorNotice>(2)->code, static_cast<std::uint8_t>(CloseCode::TimedOut));
+    EXPECT_EQ(Last<ErrorNotice>(2)->text, "no traffic for 30 s");
+    EXPECT_TRUE(Logged("player 2 left (no traffic for 30 s)"));
     EXPECT_FALSE(out.closed.count(3));
+    EXPECT_EQ(All<Ping>(3).size(), 31u) << "every ping is answered";
     core.Connect(4, now);
     now += 6;
     core.Tick(now);

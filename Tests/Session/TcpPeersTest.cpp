@@ -12,6 +12,7 @@ protected:
     {
         // Frames run as fast as the loop goes; waits are bounded by frame counts, not by sleeping.
         clientLimits.keepAliveSeconds = 1e9;
+        clientLimits.connectionLostSeconds = 1e9;
         clientLimits.operationTimeoutSeconds = 1e9;
         frameLimit = 1 << 30;
         realSecondsLimit = 5;

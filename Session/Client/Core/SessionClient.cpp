@@ -158,6 +158,7 @@ void SessionClient::EnsureConnected()
         return;
     transport = connect ? connect() : nullptr;
     greeted = false;
+    silence = 0;
     serverRefusal.reset();
     if (transport)
         SendMessage(Hello{});
@@ -222,11 +223,14 @@ void SessionClient::Update(double dt)
     deferred.clear();
     for (auto& f : later)
         f();
+    if (phase == Phase::ShutDown)
+        return;
     if (shutdownPending) {
         FinishShutdown();
         return;
     }
     if (transport) {
+        silence += std::min(dt, limits.keepAliveSeconds);
         transport->Poll([this](std::span<const std::uint8_t> f) { OnFrame(f); });
         if (releaseTransport) {
             releaseTransport = false;
@@ -237,6 +241,8 @@ void SessionClient::Update(double dt)
             if (s == ClientTransport::State::Failed || s == ClientTransport::State::Closed)
                 ConnectionEnded(serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
                                 transport->Error());
+            else if (ServerFellSilent())
+                ConnectionEnded(ShutdownReason::ConnectionLost, "no traffic from the server for " + std::to_string(static_cast<int>(silence)) + " s");
         }
     }
     if (shutdownPending) {
@@ -255,8 +261,7 @@ void SessionClient::Update(double dt)
         FinishSceneLoad();
     if (phase != Phase::InSession) {
         // Outside a session nothing ticks; a lobby member still keeps its connection alive.
-        if (transport && clock - lastSendTime >= limits.keepAliveSeconds)
-            SendMessage(Ping{});
+        KeepAlive();
         return;
     }
     double step = 1.0 / limits.tickRate;
@@ -273,8 +278,35 @@ void SessionClient::Update(double dt)
         FinishShutdown();
 }
 
+// A ping when this peer has sent nothing for a keep-alive (the server's seat grace counts from
+// its last frame), or heard nothing for one (the server's answer shows the link is alive).
+void SessionClient::KeepAlive()
+{
+    if (!transport)
+        return;
+    bool quietOut = clock - lastSendTime >= limits.keepAliveSeconds;
+    bool quietIn = silence >= limits.keepAliveSeconds && clock - lastPingTime >= limits.keepAliveSeconds;
+    if (quietOut || quietIn) {
+        SendMessage(Ping{});
+        lastPingTime = clock;
+    }
+}
+
+// Past the bound, a lobby member or session peer gives its connection up. A pending start or
+// lobby join has its own time-out instead.
+bool SessionClient::ServerFellSilent()
+{
+    if (silence < limits.connectionLostSeconds || pending.kind != Pending::Kind::None)
+        return false;
+    if (phase != Phase::InSession && phase != Phase::InLobby)
+        return false;
+    transport->Close();
+    return true;
+}
+
 void SessionClient::OnFrame(std::span<const std::uint8_t> frame)
 {
+    silence = 0;
     std::optional<Message> m = DecodeMessage(frame);
     if (!m) {
         Log(LogLevel::Error, "malformed frame from the session server");
@@ -288,6 +320,8 @@ void SessionClient::HandleControl(Message& m)
 {
     if (std::holds_alternative<HelloOk>(m)) {
         greeted = true;
+    } else if (std::holds_alternative<Ping>(m)) {
+        // The server's answer to a keep-alive: its arrival is all it says.
     } else if (auto* notice = std::get_if<ErrorNotice>(&m)) {
         Log(LogLevel::Warning, "the session server closed the connection: " + notice->text);
         if (notice->code == static_cast<std::uint8_t>(CloseCode::ServerFull) || notice->code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
@@ -582,8 +616,7 @@ void SessionClient::SendPacket()
     p.body.calls = std::move(outboundCalls);
     outboundCalls.clear();
     if (p.body.Empty()) {
-        if (clock - lastSendTime >= limits.keepAliveSeconds)
-            SendMessage(Ping{});
+        KeepAlive();
         return;
     }
     // A packet over the frame limit goes out as several, calls split in order.
@@ -773,6 +806,7 @@ void SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& wh
 void SessionClient::FinishShutdown()
 {
     ShutdownReason reason = *shutdownPending;
+    shutdownPending.reset();
     if (transport) {
         // A last poll lets the transport finish writing what is queued; whatever arrives is dropped.
         transport->Poll([](std::span<const std::uint8_t>) {});

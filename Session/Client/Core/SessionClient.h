@@ -88,7 +88,10 @@ struct ClientLimits {
     int maxTicksPerFrame = 4;
     std::size_t maxQueuedDuringLoad = 8192;
     double operationTimeoutSeconds = 10;
-    double keepAliveSeconds = 2;
+    double keepAliveSeconds = KEEP_ALIVE_SECONDS;
+    // Silence from the server after which a lobby member or a session peer declares its
+    // connection lost (OnDisconnectedFromServer, then OnShutdown, both ConnectionLost).
+    double connectionLostSeconds = CLIENT_LOST_AFTER_SECONDS;
 };
 
 // The engine-independent session client: one peer's connection, session, players, networked
@@ -179,6 +182,8 @@ private:
     void Attach(NetworkedObject& o, ObjectId id, PlayerId authority, PlayerId input, const std::string& prefab);
     void Complete(bool ok, ShutdownReason reason);
     void ConnectionEnded(ShutdownReason reason, const std::string& why);
+    void KeepAlive();
+    bool ServerFellSilent();
     void FinishShutdown();
     template <typename M>
     void SendMessage(const M& m);
@@ -226,6 +231,11 @@ private:
     double clock = 0;
     double accumulator = 0;
     double lastSendTime = 0;
+    double lastPingTime = -1e9;
+    // Seconds of polling without a frame from the server; a frame loop that itself stalled
+    // counts for at most one keep-alive, so a paused app does not mistake its own pause for a
+    // dead link.
+    double silence = 0;
     std::uint32_t tick = 0;
 };
 
