@@ -819,5 +819,102 @@ TEST_P(MatchSeatTest, NamesAndTheHighlightGoByVisualPositionAndCountsShowTheOwnT
 INSTANTIATE_TEST_SUITE_P(Seats, MatchSeatTest, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Seat" + std::to_string(info.param); });
 
+/// The table over links that can stall, as a phone's does in a tunnel: nothing passes either way
+/// until the link carries again. The client under test's link is `hostLink`.
+class MatchStallTest : public MatchPeersTest {
+protected:
+    MatchStallTest() {
+        SessionRunner::SetTransportFactory([this] { return Linked(hostLink, server.Connect()); });
+        frameLimit = static_cast<int>((session::SEAT_GRACE_SECONDS + 10) / DT);
+    }
+    /// Play under way: seat 0 has led; `next` is to play.
+    void OpenTrick() {
+        OpenTable();
+        StartPlay();
+        ASSERT_EQ(Game()->CurrentPlayerTurn.Get(), 0);
+        HostPlays(LegalCard(0));
+        next = Game()->CurrentPlayerTurn;
+        ASSERT_NE(next, 0);
+    }
+    /// The plays every scripted peer was shown, checked equal across them.
+    std::vector<std::pair<int, int>> AgreedPlays() {
+        std::vector<std::vector<std::pair<int, int>>> views;
+        for (auto& p : scripted) {
+            views.emplace_back();
+            for (auto& s : Match(*p)->shown) views.back().push_back({s.card, s.seat});
+        }
+        for (auto& v : views) EXPECT_EQ(v, views.front());
+        return views.front();
+    }
+    std::shared_ptr<session::test::StallableLink> hostLink;
+    int next = -1;
+};
+
+TEST_F(MatchStallTest, APlayerSilentForFifteenSecondsMidTrickPlaysOnAndAllFourAgree) {
+    OpenTrick();
+    LobbyPeer& silent = AtSeat(next);
+    LinkOf(*silent.peer).Stall();
+    RunFor(15.0);
+    EXPECT_EQ(w.Find("MainMenuStandIn"), nullptr);
+    EXPECT_FALSE(Game()->IsShuttingDown());
+    LinkOf(*silent.peer).Resume();
+    Frames(3);
+    std::vector<int> order{0};
+    for (int k = 0; k < 3; ++k) {
+        const int seat = Game()->CurrentPlayerTurn;
+        order.push_back(seat);
+        PeerPlays(seat, LegalCard(seat));
+    }
+    EXPECT_EQ(order[1], next) << "the silent player's turn waited for it";
+    ASSERT_TRUE(Until([&] { return Game()->Team1Score + Game()->Team2Score == 1; }));
+    const auto plays = AgreedPlays();
+    ASSERT_EQ(plays.size(), 4u);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(plays[k].second, order[k]);
+    for (auto& p : scripted) {
+        EXPECT_TRUE(Until([&] { return Match(*p)->tricks.size() == 1; }));
+        EXPECT_TRUE(Match(*p)->shutdowns.empty());
+    }
+    EXPECT_FALSE(w.log.Contains("left."));
+}
+
+TEST_F(MatchStallTest, APlayerSilentPastTheSeatGraceEndsTheMatchOnEveryPeerOnce) {
+    OpenTrick();
+    LobbyPeer& silent = AtSeat(next);
+    const double stalledAt = now;
+    LinkOf(*silent.peer).Stall();
+    double gaveUpAt = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!gaveUpAt && silent.peer->Saw("disconnected ConnectionLost")) gaveUpAt = now;
+        return w.Find("MainMenuStandIn") != nullptr;
+    }));
+    EXPECT_NEAR(now - stalledAt, session::SEAT_GRACE_SECONDS, session::KEEP_ALIVE_SECONDS + 0.2);
+    EXPECT_GT(gaveUpAt, 0) << "the silent player's own client gave up first, on its own";
+    EXPECT_LE(gaveUpAt - stalledAt, session::CLIENT_LOST_AFTER_SECONDS + DT);
+    RunFor(3.0);
+    EXPECT_EQ(w.log.Count("[Network] Global Shutdown Triggered: Session invalidated: Player left."), 1) << "one teardown";
+    EXPECT_EQ(w.log.Count("[Network] Runner Shutdown. Reason: Ok"), 1);
+    EXPECT_FALSE(OverlayBlocking());
+    for (auto& p : scripted) {
+        if (p.get() == &silent) continue;
+        EXPECT_EQ(Match(*p)->shutdowns, (std::vector<std::string>{"Session invalidated: Player left."}));
+    }
+    EXPECT_EQ(silent.peer->Count("shutdown ConnectionLost"), 1);
+}
+
+TEST_F(MatchStallTest, AClientWhoseLinkDiesLeavesThroughTheLostConnectionPathWithinItsBound) {
+    OpenTrick();
+    const double stalledAt = now;
+    hostLink->Stall();
+    ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    EXPECT_LE(now - stalledAt, session::CLIENT_LOST_AFTER_SECONDS + 3 * DT);
+    EXPECT_GE(now - stalledAt, session::CLIENT_LOST_AFTER_SECONDS - session::KEEP_ALIVE_SECONDS);
+    EXPECT_TRUE(w.log.Contains("[Network] Disconnected: ConnectionLost"));
+    RunFor(3.0);
+    EXPECT_EQ(w.log.Count("[Network] Disconnected: ConnectionLost"), 1);
+    EXPECT_EQ(mainMenuLoads, 1);
+    EXPECT_FALSE(OverlayBlocking()) << "the teardown's return, without the loading overlay";
+    EXPECT_EQ(Game(), nullptr);
+}
+
 }  // namespace
 }  // namespace zuv::test

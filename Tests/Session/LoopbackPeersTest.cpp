@@ -132,7 +132,9 @@ TEST(LoopbackRobustness, AReaderThatNeverReadsIsDisconnectedAndOthersGoOn)
     EXPECT_TRUE(talker.Saw("left 2"));
     EXPECT_TRUE(std::any_of(serverLog.begin(), serverLog.end(), [](auto& l) { return l.find("output buffer over its cap") != std::string::npos; }));
     frame(true, {&talker, &listener});
-    EXPECT_TRUE(listener.client.IsShutDown()) << "the reader finds itself disconnected when it reads again";
+    EXPECT_TRUE(listener.Saw("disconnected ConnectionLost")) << "the reader finds itself disconnected when it reads again";
+    frame(true, {&talker, &listener});
+    EXPECT_TRUE(listener.client.IsShutDown());
     EXPECT_TRUE(talker.client.IsRunning());
 }
 
@@ -281,11 +283,15 @@ TEST_F(PeersTest, ShutdownDeliversItsCallbackThenDespawnsAndIsIdempotent)
     EXPECT_EQ(reentered, 1);
     EXPECT_TRUE(peers[1]->client.IsShutDown());
 
-    // A lost connection: disconnected, then shutdown with the connection-lost reason.
+    // A lost connection: disconnected, then at the next frame shutdown with the connection-lost reason.
     ClearEvents();
     server.Core().Drop(3, CloseCode::ProtocolError, "test", now);
     Frames(1);
+    EXPECT_EQ(peers[2]->events, (Events{"disconnected ConnectionLost"}));
+    Frames(1);
     EXPECT_EQ(peers[2]->events, (Events{"disconnected ConnectionLost", "shutdown ConnectionLost"}));
+    Frames(3);
+    EXPECT_EQ(peers[2]->Count("shutdown ConnectionLost"), 1) << "reported once";
 }
 
 } // namespace

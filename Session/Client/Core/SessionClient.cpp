@@ -229,6 +229,9 @@ void SessionClient::Update(double dt)
         FinishShutdown();
         return;
     }
+    // A lost connection reports its shutdown at the next update, as a Shutdown call does, so
+    // what the disconnect callback started (a scene change) goes first.
+    bool lost = false;
     if (transport) {
         silence += std::min(dt, limits.keepAliveSeconds);
         transport->Poll([this](std::span<const std::uint8_t> f) { OnFrame(f); });
@@ -239,14 +242,16 @@ void SessionClient::Update(double dt)
         if (transport && !shutdownPending) {
             auto s = transport->GetState();
             if (s == ClientTransport::State::Failed || s == ClientTransport::State::Closed)
-                ConnectionEnded(serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
-                                transport->Error());
+                lost = ConnectionEnded(serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
+                                       transport->Error());
             else if (ServerFellSilent())
-                ConnectionEnded(ShutdownReason::ConnectionLost, "no traffic from the server for " + std::to_string(static_cast<int>(silence)) + " s");
+                lost = ConnectionEnded(ShutdownReason::ConnectionLost,
+                                       "no traffic from the server for " + std::to_string(static_cast<int>(silence)) + " s");
         }
     }
     if (shutdownPending) {
-        FinishShutdown();
+        if (!lost)
+            FinishShutdown();
         return;
     }
     if (pending.kind != Pending::Kind::None && clock > pending.deadline) {
@@ -783,7 +788,7 @@ void SessionClient::Render()
     }
 }
 
-void SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& why)
+bool SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& why)
 {
     transport.reset();
     if (pending.kind != Pending::Kind::None) {
@@ -793,14 +798,16 @@ void SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& wh
         Complete(false, reason);
         if (neverConnected)
             Dispatch([&](SessionCallbacks& t) { t.OnConnectFailed(*this, reason); });
-        return;
+        return false;
     }
     if (phase == Phase::InSession || phase == Phase::InLobby) {
         Log(LogLevel::Warning, "disconnected from the session server: " + why);
         Dispatch([&](SessionCallbacks& t) { t.OnDisconnectedFromServer(*this, reason); });
         if (!shutdownPending)
             shutdownPending = ShutdownReason::ConnectionLost;
+        return true;
     }
+    return false;
 }
 
 void SessionClient::FinishShutdown()

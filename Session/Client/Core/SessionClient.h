@@ -181,7 +181,8 @@ private:
     void DespawnLocally(NetworkedObject& o, bool release);
     void Attach(NetworkedObject& o, ObjectId id, PlayerId authority, PlayerId input, const std::string& prefab);
     void Complete(bool ok, ShutdownReason reason);
-    void ConnectionEnded(ShutdownReason reason, const std::string& why);
+    // True when it ended a running lobby or session (its shutdown then follows at the next update).
+    bool ConnectionEnded(ShutdownReason reason, const std::string& why);
     void KeepAlive();
     bool ServerFellSilent();
     void FinishShutdown();
