@@ -63,10 +63,14 @@ struct BenchClient {
     int index = 0;
 };
 
+// What the simulated players send once in their session: match-like traffic, only the keep-alive
+// of a quiet session (a ping every KEEP_ALIVE_SECONDS, answered by the server), or nothing.
+enum class Traffic { Match, KeepAliveOnly, Silent };
+
 // A share of the load on its own thread and io_context.
 class LoadShard {
 public:
-    explicit LoadShard(std::uint16_t port) : port(port), timer(io) {}
+    explicit LoadShard(std::uint16_t port, Traffic traffic = Traffic::Match) : port(port), traffic(traffic), timer(io) {}
 
     void AddSessions(int first, int count)
     {
@@ -99,6 +103,8 @@ public:
     void SetMeasuring(bool on) { measuring = on; }
     int Ready() const { return readyCount.load(); }
     int Failed() const { return failedCount.load(); }
+    // Ping answers received and their bytes, since the start.
+    long PingsReceived() const { return pingsReceived.load(); }
 
 private:
     void Connect(int session, int seat)
@@ -153,7 +159,9 @@ private:
             std::span<const std::uint8_t> frame;
             std::int64_t now = NowNs();
             while (c->decoder.Next(frame) == FrameDecoder::Result::Frame) {
-                if (frame[0] == Relay::KIND) {
+                if (frame[0] == Ping::KIND) {
+                    ++pingsReceived;
+                } else if (frame[0] == Relay::KIND) {
                     auto m = DecodeMessage(frame);
                     if (!m || !measuring)
                         continue;
@@ -189,9 +197,18 @@ private:
             ++tick;
             // Match-like: each player sends once a second a write and a call to every peer.
             std::vector<std::uint8_t> out;
+            const auto keepAliveTicks = static_cast<std::uint32_t>(KEEP_ALIVE_SECONDS * 1000);
             for (auto& c : buckets[tick % buckets.size()]) {
-                if (!c->ready)
+                if (!c->ready || traffic == Traffic::Silent)
                     continue;
+                if (traffic == Traffic::KeepAliveOnly) {
+                    if ((tick / buckets.size()) % (keepAliveTicks / buckets.size()) == 0) {
+                        out.clear();
+                        AppendFrame(out, Ping{});
+                        Send(c, out);
+                    }
+                    continue;
+                }
                 Packet p;
                 p.body.tick = tick;
                 ObjectId id = SpawnedObjectId(c->player, 1);
@@ -206,6 +223,7 @@ private:
     }
 
     std::uint16_t port;
+    Traffic traffic;
     asio::io_context io{1};
     asio::steady_timer timer;
     std::thread thread;
@@ -217,6 +235,7 @@ private:
     std::atomic<bool> measuring{false};
     std::atomic<int> readyCount{0};
     std::atomic<int> failedCount{0};
+    std::atomic<long> pingsReceived{0};
 };
 
 double Percentile(std::vector<std::int64_t>& v, double q)
@@ -317,6 +336,58 @@ bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, dou
     return false;
 }
 
+// What liveness costs: a fresh server holds 1,000 four-player sessions whose players either only
+// keep their quiet session alive or have gone silent (a dead link, its seat kept for the grace).
+void Liveness()
+{
+    const int SESSIONS = 1000, SHARDS = 3;
+    std::printf("\nliveness: %d four-player sessions (%d connections) on a fresh server; seat grace %.0f s, keep-alive %.0f s\n",
+                SESSIONS, SESSIONS * 4, SEAT_GRACE_SECONDS, KEEP_ALIVE_SECONDS);
+    std::printf("%-34s %12s %14s %22s\n", "players", "server CPU", "RSS / conn", "liveness bytes / session");
+    for (Traffic traffic : {Traffic::KeepAliveOnly, Traffic::Silent}) {
+        DaemonProcess daemon;
+        if (!daemon.Ready())
+            return;
+        long baseRss = daemon.RssKb();
+        std::vector<std::unique_ptr<LoadShard>> shards;
+        for (int i = 0; i < SHARDS; ++i) {
+            shards.push_back(std::make_unique<LoadShard>(daemon.Port(), traffic));
+            shards.back()->Run();
+        }
+        for (int s = 0; s < SESSIONS; ++s)
+            shards[static_cast<std::size_t>(s % SHARDS)]->AddSessions(s, 1);
+        if (!WaitReady(shards, SESSIONS * 4, 20)) {
+            std::printf("could not bring up %d sessions\n", SESSIONS);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto pings = [&] {
+            long n = 0;
+            for (auto& s : shards)
+                n += s->PingsReceived();
+            return n;
+        };
+        long pings0 = pings();
+        double cpu0 = daemon.CpuSeconds();
+        auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        double cpu = (daemon.CpuSeconds() - cpu0) / seconds;
+        // Every answer is a 5-byte frame down for a 5-byte ping up.
+        double bytes = static_cast<double>(pings() - pings0) * 10 / seconds / SESSIONS;
+        long rss = daemon.RssKb();
+        std::printf("%-34s %11.1f%% %10.2f KiB %15.1f B/s\n",
+                    traffic == Traffic::Silent ? "silent (link dead, seat held)" : "quiet (keep-alive and answers only)", cpu * 100,
+                    static_cast<double>(rss - baseRss) / (SESSIONS * 4), bytes);
+        for (auto& s : shards)
+            s->Stop();
+        daemon.Stop();
+    }
+    std::printf("(a peer pings only after %.0f s in which it sent or heard nothing, so a session's liveness traffic is at most the\n"
+                " quiet figure, %.0f B/s, and less while its players send)\n",
+                KEEP_ALIVE_SECONDS, 4 * 10 / KEEP_ALIVE_SECONDS);
+}
+
 } // namespace
 
 int main()
@@ -399,5 +470,6 @@ int main()
     for (auto& s : shards)
         s->Stop();
     daemon.Stop();
+    Liveness();
     return 0;
 }
