@@ -20,7 +20,7 @@ struct TcpSessionServer::Conn {
 };
 
 TcpSessionServer::TcpSessionServer(asio::io_context& io, TcpServerOptions options, LogSink log)
-    : io(io), options(options), log(log), core(*this, options.limits, log), acceptor(io), tickTimer(io)
+    : io(io), options(options), log(log), core(*this, options.limits, log), acceptor(io), tickTimer(io), acceptTimer(io)
 {
 }
 
@@ -61,9 +61,12 @@ void TcpSessionServer::Stop()
     if (stopped)
         return;
     stopped = true;
+    if (unloggedAcceptFailures)
+        log(LogLevel::Warning, "accept failed " + std::to_string(unloggedAcceptFailures) + " more times since the last such line");
     asio::error_code ec;
     acceptor.close(ec);
     tickTimer.cancel();
+    acceptTimer.cancel();
     auto all = connections;
     for (auto& [id, c] : all)
         Finish(c, true);
@@ -91,9 +94,36 @@ void TcpSessionServer::Accept()
             if (!c->forgotten)
                 Read(c);
         } else if (ec != asio::error::operation_aborted) {
-            log(LogLevel::Warning, "accept failed: " + ec.message());
+            AcceptFailed(ec);
+            return;
         }
         Accept();
+    });
+}
+
+// An accept that fails for want of descriptors would fail again at once (the connection waits in
+// the backlog), so the next one waits a while; the log gets one line per interval, not one a try.
+void TcpSessionServer::AcceptFailed(const asio::error_code& ec)
+{
+    double now = Now();
+    if (now - lastAcceptLog >= options.acceptLogIntervalSeconds) {
+        std::string more = unloggedAcceptFailures ? " (and " + std::to_string(unloggedAcceptFailures) + " more since the last such line)" : "";
+        log(LogLevel::Warning, "accept failed: " + ec.message() + more);
+        lastAcceptLog = now;
+        unloggedAcceptFailures = 0;
+    } else {
+        ++unloggedAcceptFailures;
+    }
+    bool outOfDescriptors = ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
+                            ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+    if (!outOfDescriptors) {
+        Accept();
+        return;
+    }
+    acceptTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(options.acceptBackoffSeconds)));
+    acceptTimer.async_wait([this](asio::error_code waitError) {
+        if (!waitError && !stopped)
+            Accept();
     });
 }
 

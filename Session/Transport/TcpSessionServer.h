@@ -17,6 +17,10 @@ struct TcpServerOptions {
     std::size_t outputCapBytes = 1 << 20;
     // Kernel send buffer per connection; fixed so that the output cap, not the kernel, bounds a slow reader.
     int socketSendBufferBytes = 64 * 1024;
+    // After an accept fails for want of descriptors (EMFILE, ENFILE), the next accept waits this long.
+    double acceptBackoffSeconds = 0.1;
+    // At most one line per this many seconds about failing accepts; the rest are counted in the next.
+    double acceptLogIntervalSeconds = 10;
     ServerLimits limits;
 };
 
@@ -36,6 +40,7 @@ public:
 private:
     struct Conn;
     void Accept();
+    void AcceptFailed(const asio::error_code& ec);
     void Read(const std::shared_ptr<Conn>& c);
     void Flush(const std::shared_ptr<Conn>& c);
     void Finish(const std::shared_ptr<Conn>& c, bool tellCore);
@@ -50,6 +55,9 @@ private:
     SessionServerCore core;
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer tickTimer;
+    asio::steady_timer acceptTimer;
+    double lastAcceptLog = -1e9;
+    std::size_t unloggedAcceptFailures = 0;
     std::unordered_map<ConnectionId, std::shared_ptr<Conn>> connections;
     ConnectionId nextId = 1;
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();

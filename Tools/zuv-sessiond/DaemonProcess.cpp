@@ -21,11 +21,22 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 } // namespace
 
-DaemonProcess::DaemonProcess(std::vector<std::string> extraArgs)
+DaemonProcess::DaemonProcess(std::vector<std::string> extraArgs) : DaemonProcess(DaemonOptions{std::move(extraArgs), {}, 0, 0}) {}
+
+DaemonProcess::DaemonProcess(const DaemonOptions& options)
 {
     const char* dir = std::getenv("ZUV_BIN_DIR");
     std::vector<std::string> args = {std::string(dir ? dir : "build/bin") + "/zuv-sessiond", "--port", "0"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    if (options.softDescriptors || options.hardDescriptors) {
+        // The shell sets the limits (the soft one first, never above the hard one), then becomes the daemon.
+        long soft = options.softDescriptors ? options.softDescriptors : options.hardDescriptors;
+        std::string script = "ulimit -S -n " + std::to_string(soft) + " && ";
+        if (options.hardDescriptors)
+            script += "ulimit -H -n " + std::to_string(options.hardDescriptors) + " && ";
+        script += "exec \"$0\" \"$@\"";
+        args.insert(args.begin(), {"/bin/sh", "-c", script});
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -33,7 +44,7 @@ DaemonProcess::DaemonProcess(std::vector<std::string> extraArgs)
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    const char* logPath = std::getenv("ZUV_SESSIOND_LOG");
+    const char* logPath = options.logPath.empty() ? std::getenv("ZUV_SESSIOND_LOG") : options.logPath.c_str();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
