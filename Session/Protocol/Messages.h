@@ -1,9 +1,11 @@
 #pragma once
+#include "Session/Protocol/Fields.h"
 #include "Session/Protocol/Wire.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -66,12 +68,29 @@ enum RpcSources : std::uint8_t {
 enum class RpcTargets : std::uint8_t { StateAuthority = 1, AllPeers = 2 };
 enum class ParamType : std::uint8_t { Int = 1, String = 2, IntArray = 3 };
 
+// A u32 word list (a state or its initial values).
+template <typename IO, typename Words>
+void StateWords(IO& io, Words& words)
+{
+    io.List(words, MAX_STATE_WORDS, 4, [](auto& f, auto& v) { f.I32(v); });
+}
+
 struct CallDecl {
     std::uint8_t sources = RPC_FROM_ANY_PEER;
     RpcTargets targets = RpcTargets::AllPeers;
     bool runOnArrival = false;
     std::vector<ParamType> params;
     bool operator==(const CallDecl&) const = default;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.U8(m.sources);
+        io.Check(m.sources != 0 && (m.sources & ~0x0F) == 0);
+        io.Enum(m.targets, RpcTargets::StateAuthority, RpcTargets::AllPeers);
+        io.Bool(m.runOnArrival);
+        io.ShortList(m.params, MAX_CALL_PARAMS, 1, [](auto& f, auto& p) { f.Enum(p, ParamType::Int, ParamType::IntArray); });
+    }
 };
 
 // The shape of a networked object: its state words and its remote calls (index = position + 1).
@@ -80,6 +99,15 @@ struct TypeDecl {
     std::uint16_t stateWords = 0;
     std::vector<CallDecl> calls;
     bool operator==(const TypeDecl&) const = default;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.Text(m.typeName, MAX_TYPE_NAME_BYTES);
+        io.U16(m.stateWords);
+        io.Check(m.stateWords <= MAX_STATE_WORDS);
+        io.Records(m.calls, MAX_CALLS_PER_TYPE, 4);
+    }
 };
 
 // True when the payload holds exactly the declared parameters (strings valid UTF-8).
@@ -92,11 +120,32 @@ struct SpawnRecord {
     std::string prefab;
     TypeDecl decl;
     std::vector<std::int32_t> state;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.U32(m.objectId);
+        io.U32(m.inputAuthority);
+        io.Text(m.prefab, MAX_PREFAB_NAME_BYTES);
+        io.Record(m.decl);
+        StateWords(io, m.state);
+        io.Check(m.state.size() == m.decl.stateWords);
+    }
 };
 
 struct DeltaRecord {
     ObjectId objectId = 0;
     std::vector<std::pair<std::uint16_t, std::int32_t>> words;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.U32(m.objectId);
+        io.List(m.words, MAX_STATE_WORDS, 6, [](auto& f, auto& w) {
+            f.U16(w.first);
+            f.I32(w.second);
+        });
+    }
 };
 
 // A call on the wire: the 8-byte header (object id, call index, payload length) and the payload.
@@ -104,6 +153,14 @@ struct CallRecord {
     ObjectId objectId = 0;
     std::uint16_t callIndex = 0;
     std::vector<std::uint8_t> payload;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.U32(m.objectId);
+        io.U16(m.callIndex);
+        io.Blob(m.payload, MAX_CALL_PAYLOAD_BYTES);
+    }
 };
 
 // One tick's traffic of one peer, applied by receivers in this order.
@@ -114,6 +171,16 @@ struct PacketBody {
     std::vector<DeltaRecord> deltas;
     std::vector<CallRecord> calls;
     bool Empty() const { return spawns.empty() && despawns.empty() && deltas.empty() && calls.empty(); }
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.U32(m.tick);
+        io.Records(m.spawns, MAX_RECORDS_PER_PACKET, 16);
+        io.List(m.despawns, MAX_RECORDS_PER_PACKET, 4, [](auto& f, auto& id) { f.U32(id); });
+        io.Records(m.deltas, MAX_RECORDS_PER_PACKET, 6);
+        io.Records(m.calls, MAX_RECORDS_PER_PACKET, CALL_HEADER_BYTES);
+    }
 };
 
 struct SessionListEntry {
@@ -122,6 +189,15 @@ struct SessionListEntry {
     std::uint16_t maxPlayers = 0;
     bool open = true;
     bool operator==(const SessionListEntry&) const = default;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.Text(m.name, MAX_SESSION_NAME_BYTES);
+        io.U16(m.playerCount);
+        io.U16(m.maxPlayers);
+        io.Bool(m.open);
+    }
 };
 
 // Why the server closes a connection; sent in the closing ErrorNotice.
@@ -133,19 +209,49 @@ enum class StartStatus : std::uint8_t { Ok = 0, NotFound = 1, Closed = 2, Full =
 struct SceneObjectRecord {
     TypeDecl decl;
     std::vector<std::int32_t> state;
+
+    template <typename IO, typename Self>
+    static void Fields(IO& io, Self& m)
+    {
+        io.Record(m.decl);
+        StateWords(io, m.state);
+        io.Check(m.state.size() == m.decl.stateWords);
+    }
 };
 
-// Every message kind, declared once: its number, its fields, its encoder and its decoder.
-struct Hello { static constexpr std::uint8_t KIND = 1; std::uint32_t version = PROTOCOL_VERSION; };
-struct HelloOk { static constexpr std::uint8_t KIND = 2; std::uint32_t version = PROTOCOL_VERSION; };
-struct JoinLobby { static constexpr std::uint8_t KIND = 3; };
-struct SessionList { static constexpr std::uint8_t KIND = 4; std::vector<SessionListEntry> sessions; };
+// Every message kind, declared once: its number and its fields with their limits, which drive
+// both its encoder and its decoder. A kind without fields declares none.
+#define ZUV_SESSION_FIELDS(...) \
+    template <typename IO, typename Self> \
+    static void Fields([[maybe_unused]] IO& io, [[maybe_unused]] Self& m) { __VA_ARGS__ }
+
+struct Hello {
+    static constexpr std::uint8_t KIND = 1;
+    std::uint32_t version = PROTOCOL_VERSION;
+    ZUV_SESSION_FIELDS(io.U32(m.version);)
+};
+struct HelloOk {
+    static constexpr std::uint8_t KIND = 2;
+    std::uint32_t version = PROTOCOL_VERSION;
+    ZUV_SESSION_FIELDS(io.U32(m.version);)
+};
+struct JoinLobby {
+    static constexpr std::uint8_t KIND = 3;
+    ZUV_SESSION_FIELDS()
+};
+struct SessionList {
+    static constexpr std::uint8_t KIND = 4;
+    std::vector<SessionListEntry> sessions;
+    ZUV_SESSION_FIELDS(io.Records(m.sessions, MAX_LISTED_SESSIONS, 7);)
+};
 struct StartSession {
     static constexpr std::uint8_t KIND = 5;
     std::string name;
     std::uint16_t maxPlayers = 4;
     bool allowCreate = true;
     bool listed = true;
+    // An overlong name decodes (bounded by the frame) so that the server answers "not found".
+    ZUV_SESSION_FIELDS(io.Text(m.name, MAX_FRAME_BYTES); io.U16(m.maxPlayers); io.Bool(m.allowCreate); io.Bool(m.listed);)
 };
 struct StartResult {
     static constexpr std::uint8_t KIND = 6;
@@ -157,37 +263,123 @@ struct StartResult {
     std::string sceneName;
     std::uint32_t loadSeq = 0;
     PlayerId sceneAuthority = NO_PLAYER;
+    ZUV_SESSION_FIELDS(io.Enum(m.status, StartStatus::Ok, StartStatus::InvalidRequest); io.U32(m.localPlayer); io.U32(m.master);
+                       io.U16(m.maxPlayers); io.List(m.players, MAX_PLAYERS_PER_SESSION, 4, [](auto& f, auto& p) { f.U32(p); });
+                       io.Text(m.sceneName, MAX_SCENE_NAME_BYTES); io.U32(m.loadSeq); io.U32(m.sceneAuthority);)
 };
-struct Leave { static constexpr std::uint8_t KIND = 7; };
-struct Packet { static constexpr std::uint8_t KIND = 8; PacketBody body; };
-struct Relay { static constexpr std::uint8_t KIND = 9; PlayerId sender = NO_PLAYER; PacketBody body; };
-struct PlayerJoined { static constexpr std::uint8_t KIND = 10; PlayerId player = NO_PLAYER; };
-struct PlayerLeft { static constexpr std::uint8_t KIND = 11; PlayerId player = NO_PLAYER; };
-struct MasterChanged { static constexpr std::uint8_t KIND = 12; PlayerId player = NO_PLAYER; };
-struct Despawned { static constexpr std::uint8_t KIND = 13; ObjectId objectId = 0; };
-struct SceneAuthority { static constexpr std::uint8_t KIND = 14; std::uint32_t loadSeq = 0; PlayerId player = NO_PLAYER; };
-struct LoadScene { static constexpr std::uint8_t KIND = 15; std::string name; };
-struct SceneLoadStart { static constexpr std::uint8_t KIND = 16; std::string name; std::uint32_t loadSeq = 0; PlayerId authority = NO_PLAYER; };
-struct LoadDone { static constexpr std::uint8_t KIND = 17; std::uint32_t loadSeq = 0; std::vector<SceneObjectRecord> objects; };
-struct SetSessionFlags { static constexpr std::uint8_t KIND = 18; bool visible = true; bool open = true; };
+struct Leave {
+    static constexpr std::uint8_t KIND = 7;
+    ZUV_SESSION_FIELDS()
+};
+struct Packet {
+    static constexpr std::uint8_t KIND = 8;
+    PacketBody body;
+    ZUV_SESSION_FIELDS(io.Record(m.body);)
+};
+struct Relay {
+    static constexpr std::uint8_t KIND = 9;
+    PlayerId sender = NO_PLAYER;
+    PacketBody body;
+    ZUV_SESSION_FIELDS(io.U32(m.sender); io.Record(m.body);)
+};
+// The three kinds that name one player: who joined, who left, who is master now.
+template <std::uint8_t K>
+struct PlayerNotice {
+    static constexpr std::uint8_t KIND = K;
+    PlayerId player = NO_PLAYER;
+    ZUV_SESSION_FIELDS(io.U32(m.player);)
+};
+using PlayerJoined = PlayerNotice<10>;
+using PlayerLeft = PlayerNotice<11>;
+using MasterChanged = PlayerNotice<12>;
+struct Despawned {
+    static constexpr std::uint8_t KIND = 13;
+    ObjectId objectId = 0;
+    ZUV_SESSION_FIELDS(io.U32(m.objectId);)
+};
+struct SceneAuthority {
+    static constexpr std::uint8_t KIND = 14;
+    std::uint32_t loadSeq = 0;
+    PlayerId player = NO_PLAYER;
+    ZUV_SESSION_FIELDS(io.U32(m.loadSeq); io.U32(m.player);)
+};
+struct LoadScene {
+    static constexpr std::uint8_t KIND = 15;
+    std::string name;
+    ZUV_SESSION_FIELDS(io.Text(m.name, MAX_SCENE_NAME_BYTES);)
+};
+struct SceneLoadStart {
+    static constexpr std::uint8_t KIND = 16;
+    std::string name;
+    std::uint32_t loadSeq = 0;
+    PlayerId authority = NO_PLAYER;
+    ZUV_SESSION_FIELDS(io.Text(m.name, MAX_SCENE_NAME_BYTES); io.U32(m.loadSeq); io.U32(m.authority);)
+};
+struct LoadDone {
+    static constexpr std::uint8_t KIND = 17;
+    std::uint32_t loadSeq = 0;
+    std::vector<SceneObjectRecord> objects;
+    ZUV_SESSION_FIELDS(io.U32(m.loadSeq); io.Records(m.objects, MAX_SCENE_OBJECTS, 7);)
+};
+struct SetSessionFlags {
+    static constexpr std::uint8_t KIND = 18;
+    bool visible = true;
+    bool open = true;
+    ZUV_SESSION_FIELDS(io.Bool(m.visible); io.Bool(m.open);)
+};
 // Both ways: a client's keep-alive, and the server's answer to it.
-struct Ping { static constexpr std::uint8_t KIND = 19; };
-struct ErrorNotice { static constexpr std::uint8_t KIND = 20; std::uint8_t code = 0; std::string text; };
+struct Ping {
+    static constexpr std::uint8_t KIND = 19;
+    ZUV_SESSION_FIELDS()
+};
+struct ErrorNotice {
+    static constexpr std::uint8_t KIND = 20;
+    std::uint8_t code = 0;
+    std::string text;
+    ZUV_SESSION_FIELDS(io.U8(m.code); io.Text(m.text, MAX_ERROR_TEXT_BYTES);)
+};
+#undef ZUV_SESSION_FIELDS
 
 #define ZUV_SESSION_MESSAGES(X) \
     X(Hello) X(HelloOk) X(JoinLobby) X(SessionList) X(StartSession) X(StartResult) X(Leave) X(Packet) \
     X(Relay) X(PlayerJoined) X(PlayerLeft) X(MasterChanged) X(Despawned) X(SceneAuthority) X(LoadScene) \
     X(SceneLoadStart) X(LoadDone) X(SetSessionFlags) X(Ping) X(ErrorNotice)
 
-#define ZUV_SESSION_DECLARE_CODEC(M) \
-    void EncodeBody(WireWriter& w, const M& m); \
-    bool DecodeBody(WireReader& r, M& m);
-ZUV_SESSION_MESSAGES(ZUV_SESSION_DECLARE_CODEC)
-#undef ZUV_SESSION_DECLARE_CODEC
+template <typename M>
+void EncodeBody(WireWriter& w, const M& m)
+{
+    FieldWriter io(w);
+    M::Fields(io, m);
+}
+
+template <typename M>
+bool DecodeBody(WireReader& r, M& m)
+{
+    FieldReader io(r);
+    M::Fields(io, m);
+    return r.Ok();
+}
 
 #define ZUV_SESSION_VARIANT_ENTRY(M) M,
 using Message = std::variant<ZUV_SESSION_MESSAGES(ZUV_SESSION_VARIANT_ENTRY) std::monostate>;
 #undef ZUV_SESSION_VARIANT_ENTRY
+
+// Which way each kind travels (a Ping goes both ways). A handler visits a Message with one case
+// per kind it takes and one for the group it refuses, so a kind it forgot does not compile.
+template <typename M, typename... Ms>
+concept OneOf = (std::is_same_v<M, Ms> || ...);
+template <typename M>
+concept ServerBound = OneOf<M, Hello, JoinLobby, StartSession, Leave, Packet, LoadScene, LoadDone, SetSessionFlags, Ping>;
+template <typename M>
+concept ClientBound = OneOf<M, HelloOk, SessionList, StartResult, Relay, PlayerJoined, PlayerLeft, MasterChanged, Despawned,
+                            SceneAuthority, SceneLoadStart, Ping, ErrorNotice>;
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Appends one complete frame (length, kind, body); false when it would exceed the frame limit.
 template <typename M>

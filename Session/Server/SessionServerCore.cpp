@@ -133,50 +133,52 @@ void SessionServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> f
 
 void SessionServerCore::Handle(Connection& c, Message& m, double now)
 {
-    if (auto* hello = std::get_if<Hello>(&m)) {
-        if (c.greeted || hello->version != PROTOCOL_VERSION) {
-            ProtocolError(c, CloseCode::ProtocolError, c.greeted ? "second hello" : "protocol version mismatch");
-            return;
-        }
-        c.greeted = true;
-        SendTo(c.id, HelloOk{});
-    } else if (std::holds_alternative<JoinLobby>(m)) {
-        if (c.session) {
-            ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
-            return;
-        }
-        c.inLobby = true;
-        lobby.insert(c.id);
-        SendList(c.id);
-    } else if (auto* start = std::get_if<StartSession>(&m)) {
-        HandleStart(c, *start, now);
-    } else if (std::holds_alternative<Leave>(m)) {
-        LeaveSession(c, "left");
-    } else if (auto* packet = std::get_if<Packet>(&m)) {
-        if (!c.session)
-            return;
-        Session& s = *c.session;
-        if (s.scenePending && c.player != s.sceneAuthority) {
-            if (s.pending.size() >= limits.maxPendingPackets) {
-                ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
-                return;
-            }
-            s.pending.push_back({c.player, std::move(*packet)});
-            return;
-        }
-        HandlePacket(s, c.player, *packet);
-    } else if (auto* load = std::get_if<LoadScene>(&m)) {
-        HandleLoadScene(c, *load);
-    } else if (auto* done = std::get_if<LoadDone>(&m)) {
-        HandleLoadDone(c, *done);
-    } else if (auto* flags = std::get_if<SetSessionFlags>(&m)) {
-        HandleFlags(c, *flags);
-    } else if (std::holds_alternative<Ping>(m)) {
-        // The answer tells a client whose session is quiet that its link is alive.
-        SendTo(c.id, Ping{});
-    } else {
-        ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
-    }
+    std::visit(
+        Overloaded{
+            [&](Hello& hello) {
+                if (c.greeted || hello.version != PROTOCOL_VERSION) {
+                    ProtocolError(c, CloseCode::ProtocolError, c.greeted ? "second hello" : "protocol version mismatch");
+                    return;
+                }
+                c.greeted = true;
+                SendTo(c.id, HelloOk{});
+            },
+            [&](JoinLobby&) {
+                if (c.session) {
+                    ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
+                    return;
+                }
+                c.inLobby = true;
+                lobby.insert(c.id);
+                SendList(c.id);
+            },
+            [&](StartSession& start) { HandleStart(c, start, now); },
+            [&](Leave&) { LeaveSession(c, "left"); },
+            [&](Packet& packet) {
+                if (!c.session)
+                    return;
+                Session& s = *c.session;
+                if (s.scenePending && c.player != s.sceneAuthority) {
+                    if (s.pending.size() >= limits.maxPendingPackets) {
+                        ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
+                        return;
+                    }
+                    s.pending.push_back({c.player, std::move(packet)});
+                    return;
+                }
+                HandlePacket(s, c.player, packet);
+            },
+            [&](LoadScene& load) { HandleLoadScene(c, load); },
+            [&](LoadDone& done) { HandleLoadDone(c, done); },
+            [&](SetSessionFlags& flags) { HandleFlags(c, flags); },
+            // The answer tells a client whose session is quiet that its link is alive.
+            [&](Ping&) { SendTo(c.id, Ping{}); },
+            [&]<typename M>(M&) requires(ClientBound<M> && !ServerBound<M>) {
+                ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
+            },
+            [&](std::monostate&) { ProtocolError(c, CloseCode::ProtocolError, "empty frame"); },
+        },
+        m);
 }
 
 // A refused start leaves a lobby member in the lobby, and a fresh list follows once it has had

@@ -12,6 +12,11 @@ LogSink& DetachedSink()
     return sink;
 }
 
+// What the server sends within a session, applied at a tick in arrival order; everything else
+// it sends is acted on as it arrives.
+template <typename M>
+concept SessionTraffic = OneOf<M, Relay, PlayerJoined, PlayerLeft, MasterChanged, Despawned, SceneAuthority, SceneLoadStart>;
+
 ShutdownReason ReasonFor(StartStatus s)
 {
     switch (s) {
@@ -323,83 +328,103 @@ void SessionClient::OnFrame(std::span<const std::uint8_t> frame)
 
 void SessionClient::HandleControl(Message& m)
 {
-    if (std::holds_alternative<HelloOk>(m)) {
-        greeted = true;
-    } else if (std::holds_alternative<Ping>(m)) {
-        // The server's answer to a keep-alive: its arrival is all it says.
-    } else if (auto* notice = std::get_if<ErrorNotice>(&m)) {
-        Log(LogLevel::Warning, "the session server closed the connection: " + notice->text);
-        if (notice->code == static_cast<std::uint8_t>(CloseCode::ServerFull) || notice->code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
-            serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionRefused;
-    } else if (auto* list = std::get_if<session::SessionList>(&m)) {
-        sessionList.clear();
-        for (const SessionListEntry& e : list->sessions)
-            sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
-        if (pending.kind == Pending::Kind::Lobby) {
-            phase = Phase::InLobby;
-            Complete(true, ShutdownReason::Ok);
-        }
-        auto copy = sessionList;
-        Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
-    } else if (auto* result = std::get_if<StartResult>(&m)) {
-        if (pending.kind != Pending::Kind::Start)
-            return;
-        if (result->status != StartStatus::Ok) {
-            ShutdownReason reason = ReasonFor(result->status);
-            Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
-            if (startFromLobby) {
-                // The server keeps this peer in its lobby: lists go on arriving and another start may follow.
-                phase = Phase::InLobby;
-            } else {
-                // Inside the transport's own poll: close it now, release it once the poll returns.
-                transport->Close();
-                releaseTransport = true;
-                phase = Phase::Idle;
-            }
-            Complete(false, reason);
-            return;
-        }
-        phase = Phase::InSession;
-        sessionName = startArgs ? startArgs->sessionName : std::string();
-        localPlayer = result->localPlayer;
-        master = result->master;
-        players = result->players;
-        sceneAuthority = result->sceneAuthority;
-        sceneLoadSeq = result->loadSeq;
-        accumulator = 0;
-        if (!result->sceneName.empty())
-            inbound.push_front(SceneLoadStart{result->sceneName, result->loadSeq, result->sceneAuthority});
-        Complete(true, ShutdownReason::Ok);
-        for (PlayerId p : result->players)
-            if (phase == Phase::InSession && !shutdownPending)
-                Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {p}); });
-    } else if (phase == Phase::InSession) {
-        // Calls marked to run on arrival run now when their object is here; the rest waits for a tick.
-        if (auto* relay = std::get_if<Relay>(&m); relay && !loading) {
-            auto& calls = relay->body.calls;
-            for (auto it = calls.begin(); it != calls.end();) {
-                NetworkedObject* o = FindObject(it->objectId);
-                bool now = o && it->callIndex >= 1 && it->callIndex <= o->calls.size() && o->calls[it->callIndex - 1].options.runOnArrival;
-                if (!now) {
-                    ++it;
-                    continue;
+    std::visit(
+        Overloaded{
+            [&](HelloOk&) { greeted = true; },
+            // The server's answer to a keep-alive: its arrival is all it says.
+            [&](Ping&) {},
+            [&](ErrorNotice& notice) {
+                Log(LogLevel::Warning, "the session server closed the connection: " + notice.text);
+                if (notice.code == static_cast<std::uint8_t>(CloseCode::ServerFull) ||
+                    notice.code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
+                    serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionRefused;
+            },
+            [&](session::SessionList& list) {
+                sessionList.clear();
+                for (const SessionListEntry& e : list.sessions)
+                    sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
+                if (pending.kind == Pending::Kind::Lobby) {
+                    phase = Phase::InLobby;
+                    Complete(true, ShutdownReason::Ok);
                 }
-                CallRecord call = std::move(*it);
-                it = calls.erase(it);
-                RunCall(*o, call, relay->sender, relay->body.tick);
-                if (shutdownPending)
-                    return;
+                auto copy = sessionList;
+                Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
+            },
+            [&](StartResult& result) { HandleStartResult(result); },
+            [&]<typename M>(M&) requires SessionTraffic<M> { QueueTraffic(m); },
+            [&]<typename M>(M&) requires(ServerBound<M> && !ClientBound<M>) {
+                Log(LogLevel::Error, std::string("a ") + MessageName(M::KIND) + " frame from the session server, which only clients send");
+                transport->Close();
+            },
+            [&](std::monostate&) {},
+        },
+        m);
+}
+
+void SessionClient::HandleStartResult(const StartResult& result)
+{
+    if (pending.kind != Pending::Kind::Start)
+        return;
+    if (result.status != StartStatus::Ok) {
+        ShutdownReason reason = ReasonFor(result.status);
+        Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
+        if (startFromLobby) {
+            // The server keeps this peer in its lobby: lists go on arriving and another start may follow.
+            phase = Phase::InLobby;
+        } else {
+            // Inside the transport's own poll: close it now, release it once the poll returns.
+            transport->Close();
+            releaseTransport = true;
+            phase = Phase::Idle;
+        }
+        Complete(false, reason);
+        return;
+    }
+    phase = Phase::InSession;
+    sessionName = startArgs ? startArgs->sessionName : std::string();
+    localPlayer = result.localPlayer;
+    master = result.master;
+    players = result.players;
+    sceneAuthority = result.sceneAuthority;
+    sceneLoadSeq = result.loadSeq;
+    accumulator = 0;
+    if (!result.sceneName.empty())
+        inbound.push_front(SceneLoadStart{result.sceneName, result.loadSeq, result.sceneAuthority});
+    Complete(true, ShutdownReason::Ok);
+    for (PlayerId p : result.players)
+        if (phase == Phase::InSession && !shutdownPending)
+            Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {p}); });
+}
+
+// Session traffic waits for a tick, except calls marked to run on arrival whose object is here.
+void SessionClient::QueueTraffic(Message& m)
+{
+    if (phase != Phase::InSession)
+        return;
+    if (auto* relay = std::get_if<Relay>(&m); relay && !loading) {
+        auto& calls = relay->body.calls;
+        for (auto it = calls.begin(); it != calls.end();) {
+            NetworkedObject* o = FindObject(it->objectId);
+            bool now = o && it->callIndex >= 1 && it->callIndex <= o->calls.size() && o->calls[it->callIndex - 1].options.runOnArrival;
+            if (!now) {
+                ++it;
+                continue;
             }
-            if (relay->body.Empty())
+            CallRecord call = std::move(*it);
+            it = calls.erase(it);
+            RunCall(*o, call, relay->sender, relay->body.tick);
+            if (shutdownPending)
                 return;
         }
-        if (loading && inbound.size() >= limits.maxQueuedDuringLoad) {
-            Log(LogLevel::Error, "too much session traffic during a scene load; disconnecting");
-            transport->Close();
+        if (relay->body.Empty())
             return;
-        }
-        inbound.push_back(std::move(m));
     }
+    if (loading && inbound.size() >= limits.maxQueuedDuringLoad) {
+        Log(LogLevel::Error, "too much session traffic during a scene load; disconnecting");
+        transport->Close();
+        return;
+    }
+    inbound.push_back(std::move(m));
 }
 
 void SessionClient::RunTick()
@@ -430,48 +455,58 @@ bool SessionClient::ApplyQueued()
     return !inbound.empty();
 }
 
-bool SessionClient::Apply(Message& m)
+void SessionClient::Apply(Message& m)
 {
-    if (auto* j = std::get_if<PlayerJoined>(&m)) {
-        if (std::find(players.begin(), players.end(), j->player) == players.end())
-            players.push_back(j->player);
-        std::sort(players.begin(), players.end());
-        Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {j->player}); });
-    } else if (auto* l = std::get_if<PlayerLeft>(&m)) {
-        std::erase(players, l->player);
-        Dispatch([&](SessionCallbacks& t) { t.OnPlayerLeft(*this, {l->player}); });
-    } else if (auto* mc = std::get_if<MasterChanged>(&m)) {
-        // Nothing more is dispatched this frame, so a rendered frame sees the new master first.
-        master = mc->player;
-        haltedThisFrame = true;
-    } else if (auto* d = std::get_if<Despawned>(&m)) {
-        if (NetworkedObject* o = FindObject(d->objectId))
-            DespawnLocally(*o, true);
-    } else if (auto* a = std::get_if<SceneAuthority>(&m)) {
-        if (a->loadSeq != sceneLoadSeq)
-            return true;
-        sceneAuthority = a->player;
-        for (auto& [id, o] : objects) {
-            if (!IsSceneObject(id))
-                continue;
-            o->stateAuthority = a->player;
-            o->sentBaseline = o->state;
-        }
-    } else if (auto* s = std::get_if<SceneLoadStart>(&m)) {
-        Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadStart(*this); });
-        if (phase != Phase::InSession || shutdownPending)
-            return true;
-        for (NetworkedObject* o : Objects())
-            if (IsSceneObject(o->id))
-                DespawnLocally(*o, false);
-        sceneLoadSeq = s->loadSeq;
-        sceneAuthority = s->authority;
-        loading = Loading{s->name, s->loadSeq};
-        host.BeginSceneLoad(s->name);
-    } else if (auto* r = std::get_if<Relay>(&m)) {
-        ApplyRelay(*r);
-    }
-    return true;
+    std::visit(
+        Overloaded{
+            [&](PlayerJoined& j) {
+                if (std::find(players.begin(), players.end(), j.player) == players.end())
+                    players.push_back(j.player);
+                std::sort(players.begin(), players.end());
+                Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {j.player}); });
+            },
+            [&](PlayerLeft& l) {
+                std::erase(players, l.player);
+                Dispatch([&](SessionCallbacks& t) { t.OnPlayerLeft(*this, {l.player}); });
+            },
+            [&](MasterChanged& mc) {
+                // Nothing more is dispatched this frame, so a rendered frame sees the new master first.
+                master = mc.player;
+                haltedThisFrame = true;
+            },
+            [&](Despawned& d) {
+                if (NetworkedObject* o = FindObject(d.objectId))
+                    DespawnLocally(*o, true);
+            },
+            [&](SceneAuthority& a) {
+                if (a.loadSeq != sceneLoadSeq)
+                    return;
+                sceneAuthority = a.player;
+                for (auto& [id, o] : objects) {
+                    if (!IsSceneObject(id))
+                        continue;
+                    o->stateAuthority = a.player;
+                    o->sentBaseline = o->state;
+                }
+            },
+            [&](SceneLoadStart& s) {
+                Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadStart(*this); });
+                if (phase != Phase::InSession || shutdownPending)
+                    return;
+                for (NetworkedObject* o : Objects())
+                    if (IsSceneObject(o->id))
+                        DespawnLocally(*o, false);
+                sceneLoadSeq = s.loadSeq;
+                sceneAuthority = s.authority;
+                loading = Loading{s.name, s.loadSeq};
+                host.BeginSceneLoad(s.name);
+            },
+            [&](Relay& r) { ApplyRelay(r); },
+            // Only session traffic is queued.
+            [&]<typename M>(M&) requires(!SessionTraffic<M> && (ClientBound<M> || ServerBound<M>)) {},
+            [&](std::monostate&) {},
+        },
+        m);
 }
 
 void SessionClient::Attach(NetworkedObject& o, ObjectId id, PlayerId authority, PlayerId input, const std::string& prefab)

@@ -171,8 +171,10 @@ private:
     void EnsureConnected();
     void OnFrame(std::span<const std::uint8_t> frame);
     void HandleControl(Message& m);
+    void HandleStartResult(const StartResult& result);
+    void QueueTraffic(Message& m);
     bool ApplyQueued();
-    bool Apply(Message& m);
+    void Apply(Message& m);
     void ApplyRelay(Relay& r);
     void RunCall(NetworkedObject& o, const CallRecord& call, PlayerId sender, std::uint32_t sentTick);
     void RunTick();
