@@ -72,6 +72,8 @@ public:
     // On Frame, `frame` views the kind and body until the next call.
     Result Next(std::span<const std::uint8_t>& frame);
     std::size_t Buffered() const { return buffer.size() - start; }
+    // Gives the buffer's memory back when nothing is left in it (many idle decoders stay small).
+    void Trim();
 
 private:
     std::vector<std::uint8_t> buffer;

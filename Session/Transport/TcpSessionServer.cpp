@@ -8,11 +8,11 @@ struct TcpSessionServer::Conn {
     explicit Conn(asio::ip::tcp::socket s) : socket(std::move(s)) {}
     ConnectionId id = 0;
     asio::ip::tcp::socket socket;
-    std::array<std::uint8_t, 4096> readBuffer{};
     FrameDecoder decoder;
     std::vector<std::uint8_t> pending;
     std::vector<std::uint8_t> writing;
     bool writeActive = false;
+    bool flushQueued = false;
     bool forgotten = false;  // the core no longer knows it; close once the output is flushed
     bool finished = false;
     bool dropScheduled = false;
@@ -87,6 +87,7 @@ void TcpSessionServer::Accept()
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             socket.set_option(asio::socket_base::send_buffer_size(options.socketSendBufferBytes), ignored);
+            socket.non_blocking(true, ignored);
             auto c = std::make_shared<Conn>(std::move(socket));
             c->id = nextId++;
             connections[c->id] = c;
@@ -127,16 +128,25 @@ void TcpSessionServer::AcceptFailed(const asio::error_code& ec)
     });
 }
 
+// Waits until the connection has bytes, then reads them into the shared buffer, so an idle
+// connection holds no read buffer of its own.
 void TcpSessionServer::Read(const std::shared_ptr<Conn>& c)
 {
-    c->socket.async_read_some(asio::buffer(c->readBuffer), [this, c](asio::error_code ec, std::size_t n) {
+    c->socket.async_wait(asio::ip::tcp::socket::wait_read, [this, c](asio::error_code ec) {
         if (c->finished)
             return;
+        std::size_t n = 0;
+        if (!ec)
+            n = c->socket.read_some(asio::buffer(readBuffer), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            Read(c);
+            return;
+        }
         if (ec) {
             Finish(c, true);
             return;
         }
-        c->decoder.Feed(std::span(c->readBuffer.data(), n));
+        c->decoder.Feed(std::span(readBuffer.data(), n));
         std::span<const std::uint8_t> frame;
         double now = Now();
         for (;;) {
@@ -151,6 +161,7 @@ void TcpSessionServer::Read(const std::shared_ptr<Conn>& c)
             if (c->forgotten)
                 break;
         }
+        c->decoder.Trim();
         if (!c->forgotten)
             Read(c);
     });
@@ -179,10 +190,27 @@ void TcpSessionServer::Send(ConnectionId id, std::span<const std::uint8_t> frame
         }
         return;
     }
-    if (c->dropScheduled)
+    if (c->dropScheduled || c->writeActive || c->flushQueued)
         return;
-    if (!c->writeActive)
-        Flush(c);
+    // Whatever else this pass of the loop sends the connection goes out in the same write.
+    c->flushQueued = true;
+    toFlush.push_back(c);
+    if (!flushPosted) {
+        flushPosted = true;
+        asio::post(io, [this] { FlushQueued(); });
+    }
+}
+
+void TcpSessionServer::FlushQueued()
+{
+    flushPosted = false;
+    auto queued = std::move(toFlush);
+    toFlush.clear();
+    for (auto& c : queued) {
+        c->flushQueued = false;
+        if (!c->finished && !c->writeActive && !c->dropScheduled)
+            Flush(c);
+    }
 }
 
 void TcpSessionServer::Flush(const std::shared_ptr<Conn>& c)
@@ -198,6 +226,8 @@ void TcpSessionServer::Flush(const std::shared_ptr<Conn>& c)
     asio::async_write(c->socket, asio::buffer(c->writing), [this, c](asio::error_code ec, std::size_t) {
         c->writeActive = false;
         c->writing.clear();
+        if (c->writing.capacity() > 16 * 1024)
+            c->writing.shrink_to_fit();
         if (c->finished)
             return;
         if (ec) {

@@ -43,6 +43,7 @@ private:
     void AcceptFailed(const asio::error_code& ec);
     void Read(const std::shared_ptr<Conn>& c);
     void Flush(const std::shared_ptr<Conn>& c);
+    void FlushQueued();
     void Finish(const std::shared_ptr<Conn>& c, bool tellCore);
     void ScheduleTick();
     double Now() const;
@@ -59,6 +60,11 @@ private:
     double lastAcceptLog = -1e9;
     std::size_t unloggedAcceptFailures = 0;
     std::unordered_map<ConnectionId, std::shared_ptr<Conn>> connections;
+    // One read buffer for every connection: a connection is read only once it has bytes waiting.
+    std::vector<std::uint8_t> readBuffer = std::vector<std::uint8_t>(64 * 1024);
+    // Connections sent something in this pass of the loop; written once, at its end.
+    std::vector<std::shared_ptr<Conn>> toFlush;
+    bool flushPosted = false;
     ConnectionId nextId = 1;
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
     bool stopped = false;

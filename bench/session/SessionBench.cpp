@@ -358,6 +358,8 @@ void Liveness()
             shards[static_cast<std::size_t>(s % SHARDS)]->AddSessions(s, 1);
         if (!WaitReady(shards, SESSIONS * 4, 20)) {
             std::printf("could not bring up %d sessions\n", SESSIONS);
+            for (auto& s : shards)
+                s->Stop();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -432,8 +434,8 @@ int main()
     std::printf("\nfour-player sessions, each player sending a write and a call to every peer once a second:\n");
     std::printf("%9s %12s %14s %14s %12s %12s %14s\n", "sessions", "connections", "relay p50 ms", "relay p99 ms", "server CPU", "server RSS", "RSS / session");
     int sessions = 500;
-    int best = 0;
-    for (int target : {500, 1000, 1500, 2000, 2500, 3000}) {
+    int best = 0, underOneMs = 0;
+    for (int target : {500, 1000, 1500, 2000, 2500, 3000, 3500, 4000}) {
         if (target > sessions)
             addSessions(sessions, target - sessions);
         sessions = target;
@@ -463,12 +465,15 @@ int main()
         if (p99 > 5.0)
             break;
         best = sessions;
+        if (p99 < 1.0 && underOneMs == sessions - 500)
+            underOneMs = sessions;
     }
-    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections)\n", best, best * 4);
+    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); under 1 ms: %d\n", best, best * 4, underOneMs);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
 
     for (auto& s : shards)
         s->Stop();
+    shards.clear();  // their sockets too, before the next figures open as many again
     daemon.Stop();
     Liveness();
     return 0;
