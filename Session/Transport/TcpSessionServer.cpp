@@ -2,6 +2,8 @@
 
 #include "Session/Protocol/Wire.h"
 
+#include <cerrno>
+
 namespace zuv::session {
 
 struct TcpSessionServer::Conn {
@@ -115,8 +117,9 @@ void TcpSessionServer::AcceptFailed(const asio::error_code& ec)
     } else {
         ++unloggedAcceptFailures;
     }
-    bool outOfDescriptors = ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
-                            ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+    // Accept's errors are the system's own numbers.
+    int e = ec.value();
+    bool outOfDescriptors = e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM;
     if (!outOfDescriptors) {
         Accept();
         return;

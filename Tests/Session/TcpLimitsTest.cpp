@@ -152,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhenSomeLeave)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime checks memory through a pipe, which a process out of descriptors cannot open.
+    GTEST_SKIP() << "a sanitizer build cannot check itself at the descriptor limit";
+#endif
     std::string log = LogPath("emfile");
     // The connection limit forced above what 64 descriptors hold, so accept runs out.
     Daemon daemon(DaemonOptions{{"--max-connections", "1000"}, log, 64, 64});
