@@ -28,46 +28,37 @@ public:
     void Bool(bool v) { w.U8(v ? 1 : 0); }
     // An enum in one byte, its value between `min` and `max`.
     template <typename E>
-    void Enum(E v, E, E)
-    {
+    void Enum(E v, E, E) {
         w.U8(static_cast<std::uint8_t>(v));
     }
     // A u16 byte count, then the bytes.
     void Text(const std::string& s, std::size_t) { w.String(s); }
-    void Blob(const std::vector<std::uint8_t>& bytes, std::size_t)
-    {
+    void Blob(const std::vector<std::uint8_t>& bytes, std::size_t) {
         w.U16(static_cast<std::uint16_t>(bytes.size()));
         w.Bytes(bytes);
     }
     // A record declared with its own Fields.
     template <typename T>
-    void Record(const T& t)
-    {
+    void Record(const T& t) {
         T::Fields(*this, t);
     }
     // A u16 count, then each record (each at least `minBytes` on the wire).
     template <typename T>
-    void Records(const std::vector<T>& v, std::size_t, std::size_t)
-    {
+    void Records(const std::vector<T>& v, std::size_t, std::size_t) {
         w.U16(static_cast<std::uint16_t>(v.size()));
-        for (const T& t : v)
-            T::Fields(*this, t);
+        for (const T& t : v) T::Fields(*this, t);
     }
     // A u16 count, then each element as `each(io, element)` writes it.
     template <typename T, typename F>
-    void List(const std::vector<T>& v, std::size_t, std::size_t, F each)
-    {
+    void List(const std::vector<T>& v, std::size_t, std::size_t, F each) {
         w.U16(static_cast<std::uint16_t>(v.size()));
-        for (const T& t : v)
-            each(*this, t);
+        for (const T& t : v) each(*this, t);
     }
     // The same with a one-byte count.
     template <typename T, typename F>
-    void ShortList(const std::vector<T>& v, std::size_t, std::size_t, F each)
-    {
+    void ShortList(const std::vector<T>& v, std::size_t, std::size_t, F each) {
         w.U8(static_cast<std::uint8_t>(v.size()));
-        for (const T& t : v)
-            each(*this, t);
+        for (const T& t : v) each(*this, t);
     }
     void Check(bool) {}
 
@@ -85,56 +76,45 @@ public:
     void I32(std::int32_t& v) { v = r.I32(); }
     void Bool(bool& v) { v = r.Bool(); }
     template <typename E>
-    void Enum(E& v, E min, E max)
-    {
+    void Enum(E& v, E min, E max) {
         std::uint8_t raw = r.U8();
         Check(raw >= static_cast<std::uint8_t>(min) && raw <= static_cast<std::uint8_t>(max));
         v = static_cast<E>(raw);
     }
     void Text(std::string& s, std::size_t maxBytes) { s = r.String(maxBytes); }
-    void Blob(std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
-    {
+    void Blob(std::vector<std::uint8_t>& bytes, std::size_t maxBytes) {
         std::size_t n = r.U16();
         Check(n <= maxBytes);
         auto view = r.Bytes(r.Ok() ? n : 0);
         bytes.assign(view.begin(), view.end());
     }
     template <typename T>
-    void Record(T& t)
-    {
+    void Record(T& t) {
         T::Fields(*this, t);
     }
     template <typename T>
-    void Records(std::vector<T>& v, std::size_t max, std::size_t minBytes)
-    {
+    void Records(std::vector<T>& v, std::size_t max, std::size_t minBytes) {
         v.resize(r.Count(max, minBytes));
-        for (T& t : v)
-            T::Fields(*this, t);
+        for (T& t : v) T::Fields(*this, t);
     }
     template <typename T, typename F>
-    void List(std::vector<T>& v, std::size_t max, std::size_t minBytes, F each)
-    {
+    void List(std::vector<T>& v, std::size_t max, std::size_t minBytes, F each) {
         v.resize(r.Count(max, minBytes));
-        for (T& t : v)
-            each(*this, t);
+        for (T& t : v) each(*this, t);
     }
     template <typename T, typename F>
-    void ShortList(std::vector<T>& v, std::size_t max, std::size_t minBytes, F each)
-    {
+    void ShortList(std::vector<T>& v, std::size_t max, std::size_t minBytes, F each) {
         std::size_t n = r.U8();
         Check(n <= max && r.Remaining() >= n * minBytes);
         v.resize(r.Ok() ? n : 0);
-        for (T& t : v)
-            each(*this, t);
+        for (T& t : v) each(*this, t);
     }
-    void Check(bool ok)
-    {
-        if (!ok)
-            r.Fail();
+    void Check(bool ok) {
+        if (!ok) r.Fail();
     }
 
 private:
     WireReader& r;
 };
 
-} // namespace zuv::session
+}  // namespace zuv::session

@@ -70,8 +70,7 @@ enum class ParamType : std::uint8_t { Int = 1, String = 2, IntArray = 3 };
 
 // A u32 word list (a state or its initial values).
 template <typename IO, typename Words>
-void StateWords(IO& io, Words& words)
-{
+void StateWords(IO& io, Words& words) {
     io.List(words, MAX_STATE_WORDS, 4, [](auto& f, auto& v) { f.I32(v); });
 }
 
@@ -83,13 +82,13 @@ struct CallDecl {
     bool operator==(const CallDecl&) const = default;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.U8(m.sources);
         io.Check(m.sources != 0 && (m.sources & ~0x0F) == 0);
         io.Enum(m.targets, RpcTargets::StateAuthority, RpcTargets::AllPeers);
         io.Bool(m.runOnArrival);
-        io.ShortList(m.params, MAX_CALL_PARAMS, 1, [](auto& f, auto& p) { f.Enum(p, ParamType::Int, ParamType::IntArray); });
+        io.ShortList(m.params, MAX_CALL_PARAMS, 1,
+                     [](auto& f, auto& p) { f.Enum(p, ParamType::Int, ParamType::IntArray); });
     }
 };
 
@@ -101,8 +100,7 @@ struct TypeDecl {
     bool operator==(const TypeDecl&) const = default;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.Text(m.typeName, MAX_TYPE_NAME_BYTES);
         io.U16(m.stateWords);
         io.Check(m.stateWords <= MAX_STATE_WORDS);
@@ -122,8 +120,7 @@ struct SpawnRecord {
     std::vector<std::int32_t> state;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.U32(m.objectId);
         io.U32(m.inputAuthority);
         io.Text(m.prefab, MAX_PREFAB_NAME_BYTES);
@@ -138,8 +135,7 @@ struct DeltaRecord {
     std::vector<std::pair<std::uint16_t, std::int32_t>> words;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.U32(m.objectId);
         io.List(m.words, MAX_STATE_WORDS, 6, [](auto& f, auto& w) {
             f.U16(w.first);
@@ -155,8 +151,7 @@ struct CallRecord {
     std::vector<std::uint8_t> payload;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.U32(m.objectId);
         io.U16(m.callIndex);
         io.Blob(m.payload, MAX_CALL_PAYLOAD_BYTES);
@@ -173,8 +168,7 @@ struct PacketBody {
     bool Empty() const { return spawns.empty() && despawns.empty() && deltas.empty() && calls.empty(); }
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.U32(m.tick);
         io.Records(m.spawns, MAX_RECORDS_PER_PACKET, 16);
         io.List(m.despawns, MAX_RECORDS_PER_PACKET, 4, [](auto& f, auto& id) { f.U32(id); });
@@ -191,8 +185,7 @@ struct SessionListEntry {
     bool operator==(const SessionListEntry&) const = default;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.Text(m.name, MAX_SESSION_NAME_BYTES);
         io.U16(m.playerCount);
         io.U16(m.maxPlayers);
@@ -211,8 +204,7 @@ struct SceneObjectRecord {
     std::vector<std::int32_t> state;
 
     template <typename IO, typename Self>
-    static void Fields(IO& io, Self& m)
-    {
+    static void Fields(IO& io, Self& m) {
         io.Record(m.decl);
         StateWords(io, m.state);
         io.Check(m.state.size() == m.decl.stateWords);
@@ -221,9 +213,11 @@ struct SceneObjectRecord {
 
 // Every message kind, declared once: its number and its fields with their limits, which drive
 // both its encoder and its decoder. A kind without fields declares none.
-#define ZUV_SESSION_FIELDS(...) \
-    template <typename IO, typename Self> \
-    static void Fields([[maybe_unused]] IO& io, [[maybe_unused]] Self& m) { __VA_ARGS__ }
+#define ZUV_SESSION_FIELDS(...)                                             \
+    template <typename IO, typename Self>                                   \
+    static void Fields([[maybe_unused]] IO& io, [[maybe_unused]] Self& m) { \
+        __VA_ARGS__                                                         \
+    }
 
 struct Hello {
     static constexpr std::uint8_t KIND = 1;
@@ -251,7 +245,8 @@ struct StartSession {
     bool allowCreate = true;
     bool listed = true;
     // An overlong name decodes (bounded by the frame) so that the server answers "not found".
-    ZUV_SESSION_FIELDS(io.Text(m.name, MAX_FRAME_BYTES); io.U16(m.maxPlayers); io.Bool(m.allowCreate); io.Bool(m.listed);)
+    ZUV_SESSION_FIELDS(io.Text(m.name, MAX_FRAME_BYTES); io.U16(m.maxPlayers); io.Bool(m.allowCreate);
+                       io.Bool(m.listed);)
 };
 struct StartResult {
     static constexpr std::uint8_t KIND = 6;
@@ -263,8 +258,9 @@ struct StartResult {
     std::string sceneName;
     std::uint32_t loadSeq = 0;
     PlayerId sceneAuthority = NO_PLAYER;
-    ZUV_SESSION_FIELDS(io.Enum(m.status, StartStatus::Ok, StartStatus::InvalidRequest); io.U32(m.localPlayer); io.U32(m.master);
-                       io.U16(m.maxPlayers); io.List(m.players, MAX_PLAYERS_PER_SESSION, 4, [](auto& f, auto& p) { f.U32(p); });
+    ZUV_SESSION_FIELDS(io.Enum(m.status, StartStatus::Ok, StartStatus::InvalidRequest); io.U32(m.localPlayer);
+                       io.U32(m.master); io.U16(m.maxPlayers);
+                       io.List(m.players, MAX_PLAYERS_PER_SESSION, 4, [](auto& f, auto& p) { f.U32(p); });
                        io.Text(m.sceneName, MAX_SCENE_NAME_BYTES); io.U32(m.loadSeq); io.U32(m.sceneAuthority);)
 };
 struct Leave {
@@ -346,15 +342,13 @@ struct ErrorNotice {
     X(SceneLoadStart) X(LoadDone) X(SetSessionFlags) X(Ping) X(ErrorNotice)
 
 template <typename M>
-void EncodeBody(WireWriter& w, const M& m)
-{
+void EncodeBody(WireWriter& w, const M& m) {
     FieldWriter io(w);
     M::Fields(io, m);
 }
 
 template <typename M>
-bool DecodeBody(WireReader& r, M& m)
-{
+bool DecodeBody(WireReader& r, M& m) {
     FieldReader io(r);
     M::Fields(io, m);
     return r.Ok();
@@ -369,10 +363,11 @@ using Message = std::variant<ZUV_SESSION_MESSAGES(ZUV_SESSION_VARIANT_ENTRY) std
 template <typename M, typename... Ms>
 concept OneOf = (std::is_same_v<M, Ms> || ...);
 template <typename M>
-concept ServerBound = OneOf<M, Hello, JoinLobby, StartSession, Leave, Packet, LoadScene, LoadDone, SetSessionFlags, Ping>;
+concept ServerBound =
+    OneOf<M, Hello, JoinLobby, StartSession, Leave, Packet, LoadScene, LoadDone, SetSessionFlags, Ping>;
 template <typename M>
-concept ClientBound = OneOf<M, HelloOk, SessionList, StartResult, Relay, PlayerJoined, PlayerLeft, MasterChanged, Despawned,
-                            SceneAuthority, SceneLoadStart, Ping, ErrorNotice>;
+concept ClientBound = OneOf<M, HelloOk, SessionList, StartResult, Relay, PlayerJoined, PlayerLeft, MasterChanged,
+                            Despawned, SceneAuthority, SceneLoadStart, Ping, ErrorNotice>;
 
 template <typename... F>
 struct Overloaded : F... {

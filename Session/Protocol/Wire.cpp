@@ -133,14 +133,11 @@ void FrameDecoder::Feed(std::span<const std::uint8_t> bytes)
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
 }
 
-void FrameDecoder::Trim()
-{
-    if (start != buffer.size())
-        return;
+void FrameDecoder::Trim() {
+    if (start != buffer.size()) return;
     buffer.clear();
     start = 0;
-    if (buffer.capacity() > 1024)
-        buffer.shrink_to_fit();
+    if (buffer.capacity() > 1024) buffer.shrink_to_fit();
 }
 
 FrameDecoder::Result FrameDecoder::Next(std::span<const std::uint8_t>& frame)

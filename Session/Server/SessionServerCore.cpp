@@ -10,10 +10,10 @@ namespace {
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // Whole seconds without a fraction, tenths otherwise.
-std::string SecondsText(double seconds)
-{
+std::string SecondsText(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, seconds == static_cast<double>(static_cast<long long>(seconds)) ? "%.0f" : "%.1f", seconds);
+    std::snprintf(text, sizeof text, seconds == static_cast<double>(static_cast<long long>(seconds)) ? "%.0f" : "%.1f",
+                  seconds);
     return text;
 }
 
@@ -136,48 +136,54 @@ void SessionServerCore::Handle(Connection& c, Message& m, double now)
     std::visit(
         Overloaded{
             [&](Hello& hello) {
-                if (c.greeted || hello.version != PROTOCOL_VERSION) {
-                    ProtocolError(c, CloseCode::ProtocolError, c.greeted ? "second hello" : "protocol version mismatch");
-                    return;
-                }
-                c.greeted = true;
-                SendTo(c.id, HelloOk{});
+        if (c.greeted || hello.version != PROTOCOL_VERSION) {
+            ProtocolError(c, CloseCode::ProtocolError, c.greeted ? "second hello" : "protocol version mismatch");
+            return;
+        }
+        c.greeted = true;
+        SendTo(c.id, HelloOk{});
             },
             [&](JoinLobby&) {
-                if (c.session) {
-                    ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
-                    return;
-                }
-                c.inLobby = true;
-                lobby.insert(c.id);
-                SendList(c.id);
+        if (c.session) {
+            ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
+            return;
+        }
+        c.inLobby = true;
+        lobby.insert(c.id);
+        SendList(c.id);
             },
-            [&](StartSession& start) { HandleStart(c, start, now); },
-            [&](Leave&) { LeaveSession(c, "left"); },
+            [&](StartSession& start) {
+        HandleStart(c, start, now); },
+            [&](Leave&) {
+        LeaveSession(c, "left"); },
             [&](Packet& packet) {
-                if (!c.session)
-                    return;
-                Session& s = *c.session;
-                if (s.scenePending && c.player != s.sceneAuthority) {
-                    if (s.pending.size() >= limits.maxPendingPackets) {
-                        ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
-                        return;
-                    }
-                    s.pending.push_back({c.player, std::move(packet)});
-                    return;
-                }
-                HandlePacket(s, c.player, packet);
+        if (!c.session) return;
+        Session& s = *c.session;
+        if (s.scenePending && c.player != s.sceneAuthority) {
+            if (s.pending.size() >= limits.maxPendingPackets) {
+                ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
+                return;
+            }
+            s.pending.push_back({c.player, std::move(packet)});
+            return;
+        }
+        HandlePacket(s, c.player, packet);
             },
-            [&](LoadScene& load) { HandleLoadScene(c, load); },
-            [&](LoadDone& done) { HandleLoadDone(c, done); },
-            [&](SetSessionFlags& flags) { HandleFlags(c, flags); },
+            [&](LoadScene& load) {
+        HandleLoadScene(c, load); },
+            [&](LoadDone& done) {
+        HandleLoadDone(c, done); },
+            [&](SetSessionFlags& flags) {
+        HandleFlags(c, flags); },
             // The answer tells a client whose session is quiet that its link is alive.
-            [&](Ping&) { SendTo(c.id, Ping{}); },
+            [&](Ping&) {
+        SendTo(c.id, Ping{}); },
             [&]<typename M>(M&) requires(ClientBound<M> && !ServerBound<M>) {
                 ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
-            },
-            [&](std::monostate&) { ProtocolError(c, CloseCode::ProtocolError, "empty frame"); },
-        },
+}
+, [&](std::monostate&) { ProtocolError(c, CloseCode::ProtocolError, "empty frame"); },
+}  // namespace zuv::session
+,
         m);
 }
 
@@ -556,7 +562,8 @@ void SessionServerCore::Tick(double now)
             stale.emplace_back(id, c.greeted);
     }
     for (auto [id, greeted] : stale)
-        Kill(id, CloseCode::TimedOut, greeted ? "no traffic for " + SecondsText(limits.idleTimeoutSeconds) + " s" : "no hello");
+        Kill(id, CloseCode::TimedOut,
+             greeted ? "no traffic for " + SecondsText(limits.idleTimeoutSeconds) + " s" : "no hello");
     if (listDirty && !lobby.empty() && now - lastListTime >= limits.listIntervalSeconds) {
         auto frame = EncodeList();
         for (ConnectionId id : lobby)

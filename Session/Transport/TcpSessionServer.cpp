@@ -22,9 +22,13 @@ struct TcpSessionServer::Conn {
 };
 
 TcpSessionServer::TcpSessionServer(asio::io_context& io, TcpServerOptions options, LogSink log)
-    : io(io), options(options), log(log), core(*this, options.limits, log), acceptor(io), tickTimer(io), acceptTimer(io)
-{
-}
+    : io(io),
+      options(options),
+      log(log),
+      core(*this, options.limits, log),
+      acceptor(io),
+      tickTimer(io),
+      acceptTimer(io) {}
 
 TcpSessionServer::~TcpSessionServer() { Stop(); }
 
@@ -64,7 +68,8 @@ void TcpSessionServer::Stop()
         return;
     stopped = true;
     if (unloggedAcceptFailures)
-        log(LogLevel::Warning, "accept failed " + std::to_string(unloggedAcceptFailures) + " more times since the last such line");
+        log(LogLevel::Warning,
+            "accept failed " + std::to_string(unloggedAcceptFailures) + " more times since the last such line");
     asio::error_code ec;
     acceptor.close(ec);
     tickTimer.cancel();
@@ -106,11 +111,12 @@ void TcpSessionServer::Accept()
 
 // An accept that fails for want of descriptors would fail again at once (the connection waits in
 // the backlog), so the next one waits a while; the log gets one line per interval, not one a try.
-void TcpSessionServer::AcceptFailed(const asio::error_code& ec)
-{
+void TcpSessionServer::AcceptFailed(const asio::error_code& ec) {
     double now = Now();
     if (now - lastAcceptLog >= options.acceptLogIntervalSeconds) {
-        std::string more = unloggedAcceptFailures ? " (and " + std::to_string(unloggedAcceptFailures) + " more since the last such line)" : "";
+        std::string more = unloggedAcceptFailures
+                               ? " (and " + std::to_string(unloggedAcceptFailures) + " more since the last such line)"
+                               : "";
         log(LogLevel::Warning, "accept failed: " + ec.message() + more);
         lastAcceptLog = now;
         unloggedAcceptFailures = 0;
@@ -124,10 +130,10 @@ void TcpSessionServer::AcceptFailed(const asio::error_code& ec)
         Accept();
         return;
     }
-    acceptTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(options.acceptBackoffSeconds)));
+    acceptTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.acceptBackoffSeconds)));
     acceptTimer.async_wait([this](asio::error_code waitError) {
-        if (!waitError && !stopped)
-            Accept();
+        if (!waitError && !stopped) Accept();
     });
 }
 
@@ -139,8 +145,7 @@ void TcpSessionServer::Read(const std::shared_ptr<Conn>& c)
         if (c->finished)
             return;
         std::size_t n = 0;
-        if (!ec)
-            n = c->socket.read_some(asio::buffer(readBuffer), ec);
+        if (!ec) n = c->socket.read_some(asio::buffer(readBuffer), ec);
         if (ec == asio::error::would_block || ec == asio::error::try_again) {
             Read(c);
             return;
@@ -193,8 +198,7 @@ void TcpSessionServer::Send(ConnectionId id, std::span<const std::uint8_t> frame
         }
         return;
     }
-    if (c->dropScheduled || c->writeActive || c->flushQueued)
-        return;
+    if (c->dropScheduled || c->writeActive || c->flushQueued) return;
     // Whatever else this pass of the loop sends the connection goes out in the same write.
     c->flushQueued = true;
     toFlush.push_back(c);
@@ -204,15 +208,13 @@ void TcpSessionServer::Send(ConnectionId id, std::span<const std::uint8_t> frame
     }
 }
 
-void TcpSessionServer::FlushQueued()
-{
+void TcpSessionServer::FlushQueued() {
     flushPosted = false;
     auto queued = std::move(toFlush);
     toFlush.clear();
     for (auto& c : queued) {
         c->flushQueued = false;
-        if (!c->finished && !c->writeActive && !c->dropScheduled)
-            Flush(c);
+        if (!c->finished && !c->writeActive && !c->dropScheduled) Flush(c);
     }
 }
 
@@ -229,8 +231,7 @@ void TcpSessionServer::Flush(const std::shared_ptr<Conn>& c)
     asio::async_write(c->socket, asio::buffer(c->writing), [this, c](asio::error_code ec, std::size_t) {
         c->writeActive = false;
         c->writing.clear();
-        if (c->writing.capacity() > 16 * 1024)
-            c->writing.shrink_to_fit();
+        if (c->writing.capacity() > 16 * 1024) c->writing.shrink_to_fit();
         if (c->finished)
             return;
         if (ec) {

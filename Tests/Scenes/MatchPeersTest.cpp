@@ -891,7 +891,8 @@ TEST_F(MatchStallTest, APlayerSilentPastTheSeatGraceEndsTheMatchOnEveryPeerOnce)
     EXPECT_GT(gaveUpAt, 0) << "the silent player's own client gave up first, on its own";
     EXPECT_LE(gaveUpAt - stalledAt, session::CLIENT_LOST_AFTER_SECONDS + DT);
     RunFor(3.0);
-    EXPECT_EQ(w.log.Count("[Network] Global Shutdown Triggered: Session invalidated: Player left."), 1) << "one teardown";
+    EXPECT_EQ(w.log.Count("[Network] Global Shutdown Triggered: Session invalidated: Player left."), 1)
+        << "one teardown";
     EXPECT_EQ(w.log.Count("[Network] Runner Shutdown. Reason: Ok"), 1);
     EXPECT_FALSE(OverlayBlocking());
     for (auto& p : scripted) {

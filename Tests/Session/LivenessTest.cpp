@@ -10,48 +10,40 @@ namespace {
 // go on; it may come back.
 class LivenessTest : public PeersTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartFour();
         table = &SpawnProbe(*peers[0]);
         AwaitEverywhere(table->Id());
-        for (int seat = 0; seat < 4; ++seat)
-            Move(seat, seat);
+        for (int seat = 0; seat < 4; ++seat) Move(seat, seat);
     }
     // A move by `seat`, settled on every live peer.
-    void Move(int seat, int marker)
-    {
+    void Move(int seat, int marker) {
         Replica(*peers[seat], table->Id())->AnyToAll(marker);
         std::string line = Line(seat, marker);
         ASSERT_TRUE(FramesUntil([&] {
             for (auto& p : peers)
-                if (!LinkOf(*p).Stalled() && !p->Saw(line))
-                    return false;
+                if (!LinkOf(*p).Stalled() && !p->Saw(line)) return false;
             return true;
         })) << line;
     }
-    std::string Line(int seat, int marker) const
-    {
-        return "Probe " + std::to_string(table->Id() & 0xFFFF) + ": RPC_AnyToAll(" + std::to_string(marker) + ") from " + std::to_string(seat + 1);
+    std::string Line(int seat, int marker) const {
+        return "Probe " + std::to_string(table->Id() & 0xFFFF) + ": RPC_AnyToAll(" + std::to_string(marker) +
+               ") from " + std::to_string(seat + 1);
     }
     // The moves a peer ran, in its order.
-    std::vector<std::string> Moves(const Peer& p) const
-    {
+    std::vector<std::string> Moves(const Peer& p) const {
         std::vector<std::string> out;
         for (const auto& e : p.events)
-            if (e.find("RPC_AnyToAll") != std::string::npos)
-                out.push_back(e);
+            if (e.find("RPC_AnyToAll") != std::string::npos) out.push_back(e);
         return out;
     }
     // Runs frames for `seconds`, noting when each peer first logged each event.
-    void RunNoting(double seconds, std::map<std::string, std::map<int, double>>& firstSeen)
-    {
+    void RunNoting(double seconds, std::map<std::string, std::map<int, double>>& firstSeen) {
         for (int f = 0; f < static_cast<int>(seconds / DT + 0.5); ++f) {
             Frames();
             for (auto& [event, seen] : firstSeen)
                 for (int i = 0; i < 4; ++i)
-                    if (!seen.count(i) && peers[i]->Saw(event))
-                        seen[i] = now;
+                    if (!seen.count(i) && peers[i]->Saw(event)) seen[i] = now;
         }
     }
 
@@ -73,8 +65,7 @@ void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
 class StallTest : public LivenessTest, public ::testing::WithParamInterface<StallCase> {};
 
-TEST_P(StallTest, AStalledPeerCarriesOnWithinItsBoundOrEveryPeerEndsItOnce)
-{
+TEST_P(StallTest, AStalledPeerCarriesOnWithinItsBoundOrEveryPeerEndsItOnce) {
     const StallCase& c = GetParam();
     Peer& silent = *peers[2];
     Move(1, 10);  // the trick is under way; seat 2 is to play next
@@ -86,8 +77,7 @@ TEST_P(StallTest, AStalledPeerCarriesOnWithinItsBoundOrEveryPeerEndsItOnce)
     Move(3, 11);
     std::map<std::string, std::map<int, double>> seen{{"disconnected ConnectionLost", {}}, {"left 3", {}}};
     RunNoting(c.stallSeconds - (now - stalledAt), seen);
-    if (c.resumes)
-        LinkOf(silent).Resume();
+    if (c.resumes) LinkOf(silent).Resume();
     RunNoting(SEAT_GRACE_SECONDS + 5 - (now - stalledAt), seen);
     auto& gaveUp = seen["disconnected ConnectionLost"];
     auto& left = seen["left 3"];
@@ -119,9 +109,11 @@ TEST_P(StallTest, AStalledPeerCarriesOnWithinItsBoundOrEveryPeerEndsItOnce)
         EXPECT_EQ(peers[i]->Count("left 3"), 1) << "peer " << i;
         EXPECT_TRUE(peers[i]->client.IsRunning()) << "the session itself is the game's to end";
         if (c.resumes)
-            EXPECT_NEAR(left[i], stalledAt + c.stallSeconds, 0.2) << "the given-up connection's close arrives with the link";
+            EXPECT_NEAR(left[i], stalledAt + c.stallSeconds, 0.2)
+                << "the given-up connection's close arrives with the link";
         else
-            EXPECT_NEAR(left[i], stalledAt + SEAT_GRACE_SECONDS, KEEP_ALIVE_SECONDS + 0.2) << "the seat is kept for the grace";
+            EXPECT_NEAR(left[i], stalledAt + SEAT_GRACE_SECONDS, KEEP_ALIVE_SECONDS + 0.2)
+                << "the seat is kept for the grace";
     }
 }
 
@@ -131,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Stalls, StallTest,
                                            StallCase{"DeadPastTheSeatGrace", 40, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LivenessTest, AQuietSessionStaysUpOnTheServersAnswersAndAPausedFrameLoopIsNoDeadLink)
-{
+TEST_F(LivenessTest, AQuietSessionStaysUpOnTheServersAnswersAndAPausedFrameLoopIsNoDeadLink) {
     // Nobody writes or calls for a minute: pings and their answers keep every seat and connection.
     ClearEvents();
     Frames(60 * 30);
@@ -140,7 +131,8 @@ TEST_F(LivenessTest, AQuietSessionStaysUpOnTheServersAnswersAndAPausedFrameLoopI
         EXPECT_TRUE(p->client.IsRunning());
         EXPECT_FALSE(p->Saw("disconnected ConnectionLost"));
     }
-    EXPECT_FALSE(std::any_of(serverLog.begin(), serverLog.end(), [](auto& l) { return l.find("left") != std::string::npos; }));
+    EXPECT_FALSE(
+        std::any_of(serverLog.begin(), serverLog.end(), [](auto& l) { return l.find("left") != std::string::npos; }));
 
     // Peer 1's app is paused for 25 s (its frame loop does not run), then takes one long frame.
     frozen.insert(peers[1].get());
@@ -150,9 +142,8 @@ TEST_F(LivenessTest, AQuietSessionStaysUpOnTheServersAnswersAndAPausedFrameLoopI
     Frames(30);
     EXPECT_TRUE(peers[1]->client.IsRunning()) << "its own pause is not silence from the server";
     Move(1, 20);
-    for (auto& p : peers)
-        EXPECT_EQ(p->Count("left 2"), 0);
+    for (auto& p : peers) EXPECT_EQ(p->Count("left 2"), 0);
 }
 
-} // namespace
-} // namespace zuv::session::test
+}  // namespace
+}  // namespace zuv::session::test

@@ -132,7 +132,8 @@ TEST(LoopbackRobustness, AReaderThatNeverReadsIsDisconnectedAndOthersGoOn)
     EXPECT_TRUE(talker.Saw("left 2"));
     EXPECT_TRUE(std::any_of(serverLog.begin(), serverLog.end(), [](auto& l) { return l.find("output buffer over its cap") != std::string::npos; }));
     frame(true, {&talker, &listener});
-    EXPECT_TRUE(listener.Saw("disconnected ConnectionLost")) << "the reader finds itself disconnected when it reads again";
+    EXPECT_TRUE(listener.Saw("disconnected ConnectionLost"))
+        << "the reader finds itself disconnected when it reads again";
     frame(true, {&talker, &listener});
     EXPECT_TRUE(listener.client.IsShutDown());
     EXPECT_TRUE(talker.client.IsRunning());

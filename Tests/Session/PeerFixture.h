@@ -166,14 +166,11 @@ public:
     explicit StallableLink(std::unique_ptr<ClientTransport> inner) : inner(std::move(inner)) {}
 
     void Stall() { stalled = true; }
-    void Resume()
-    {
+    void Resume() {
         stalled = false;
-        if (!held.empty())
-            inner->Send(held);
+        if (!held.empty()) inner->Send(held);
         held.clear();
-        if (closeHeld)
-            inner->Close();
+        if (closeHeld) inner->Close();
     }
     bool Stalled() const { return stalled; }
 
@@ -182,29 +179,24 @@ public:
     public:
         explicit End(std::shared_ptr<StallableLink> link) : link(std::move(link)) {}
         ~End() override { Close(); }
-        void Send(std::span<const std::uint8_t> frames) override
-        {
-            if (link->closeHeld)
-                return;
+        void Send(std::span<const std::uint8_t> frames) override {
+            if (link->closeHeld) return;
             if (link->stalled)
                 link->held.insert(link->held.end(), frames.begin(), frames.end());
             else
                 link->inner->Send(frames);
         }
-        void Poll(const FrameHandler& onFrame) override
-        {
-            if (!link->stalled && !link->closeHeld)
-                link->inner->Poll(onFrame);
+        void Poll(const FrameHandler& onFrame) override {
+            if (!link->stalled && !link->closeHeld) link->inner->Poll(onFrame);
         }
-        void Close() override
-        {
-            if (link->closeHeld)
-                return;
+        void Close() override {
+            if (link->closeHeld) return;
             link->closeHeld = true;
-            if (!link->stalled)
-                link->inner->Close();
+            if (!link->stalled) link->inner->Close();
         }
-        State GetState() const override { return link->closeHeld ? State::Closed : link->stalled ? State::Open : link->inner->GetState(); }
+        State GetState() const override {
+            return link->closeHeld ? State::Closed : link->stalled ? State::Open : link->inner->GetState();
+        }
         std::string Error() const override { return link->inner->Error(); }
 
     private:
@@ -249,19 +241,18 @@ protected:
     {
         std::size_t index = peers.size();
         auto connect = [this, index] { return Linked(linksOfPeers[index], Connect()); };
-        peers.push_back(std::make_unique<Peer>(connect, [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }, clientLimits));
+        peers.push_back(std::make_unique<Peer>(
+            connect, [this](LogLevel, std::string_view l) { clientLog.emplace_back(l); }, clientLimits));
         return *peers.back();
     }
-    static std::unique_ptr<ClientTransport> Linked(std::shared_ptr<StallableLink>& slot, std::unique_ptr<ClientTransport> inner)
-    {
+    static std::unique_ptr<ClientTransport> Linked(std::shared_ptr<StallableLink>& slot,
+                                                   std::unique_ptr<ClientTransport> inner) {
         slot = std::make_shared<StallableLink>(std::move(inner));
         return std::make_unique<StallableLink::End>(slot);
     }
-    StallableLink& LinkOf(const Peer& p)
-    {
+    StallableLink& LinkOf(const Peer& p) {
         for (std::size_t i = 0; i < peers.size(); ++i)
-            if (peers[i].get() == &p)
-                return *linksOfPeers.at(i);
+            if (peers[i].get() == &p) return *linksOfPeers.at(i);
         throw std::logic_error("not a peer of this test");
     }
     // Runs frames: the server clock, then every live peer's update, render and end of frame.

@@ -57,64 +57,144 @@ struct Golden;  // a kind without a sample here does not compile
 
 // Its bytes: tick | spawn: id, input authority, template, type (name, words, call: sources, targets,
 // on arrival, parameters), state | despawn | delta: id, (index, value) x2 | call: id, index, payload.
-#define PACKET_BODY "0d0c0b0a | 0100 01000300 03000000 0200 5072 0200 5479 0200 0100 04 01 01 02 02 03 0200 11000000 22000000 " \
-                    "| 0100 02000300 | 0100 00000180 0200 0100 33000000 0000 44000000 | 0100 01000180 0500 0200 aabb"
+#define PACKET_BODY                                                                                             \
+    "0d0c0b0a | 0100 01000300 03000000 0200 5072 0200 5479 0200 0100 04 01 01 02 02 03 0200 11000000 22000000 " \
+    "| 0100 02000300 | 0100 00000180 0200 0100 33000000 0000 44000000 | 0100 01000180 0500 0200 aabb"
 
-PacketBody GoldenBody()
-{
+PacketBody GoldenBody() {
     PacketBody b;
     b.tick = 0x0A0B0C0D;
-    b.spawns.push_back({0x00030001, 3, "Pr",
-                        {"Ty", 2, {{RPC_FROM_INPUT_AUTHORITY, RpcTargets::StateAuthority, true, {ParamType::String, ParamType::IntArray}}}},
-                        {0x11, 0x22}});
+    b.spawns.push_back(
+        {0x00030001,
+         3,
+         "Pr",
+         {"Ty",
+          2,
+          {{RPC_FROM_INPUT_AUTHORITY, RpcTargets::StateAuthority, true, {ParamType::String, ParamType::IntArray}}}},
+         {0x11, 0x22}});
     b.despawns = {0x00030002};
     b.deltas.push_back({0x80010000, {{1, 0x33}, {0, 0x44}}});
     b.calls.push_back({0x80010001, 5, {0xAA, 0xBB}});
     return b;
 }
 
-template <> struct Golden<Hello> { static Hello Sample() { return {0x01020304}; } static constexpr const char* BYTES = "05000000 01 04030201"; };
-template <> struct Golden<HelloOk> { static HelloOk Sample() { return {0x05060708}; } static constexpr const char* BYTES = "05000000 02 08070605"; };
-template <> struct Golden<JoinLobby> { static JoinLobby Sample() { return {}; } static constexpr const char* BYTES = "01000000 03"; };
-template <> struct Golden<SessionList> { static SessionList Sample() { return {{{"ab", 2, 4, false}, {"c", 3, 5, true}}}; } static constexpr const char* BYTES = "14000000 04 0200 | 0200 6162 0200 0400 00 | 0100 63 0300 0500 01"; };
-template <> struct Golden<StartSession> { static StartSession Sample() { return {"room", 6, true, false}; } static constexpr const char* BYTES = "0b000000 05 0400 726f6f6d 0600 01 00"; };
-template <> struct Golden<StartResult> {
+template <>
+struct Golden<Hello> {
+    static Hello Sample() { return {0x01020304}; }
+    static constexpr const char* BYTES = "05000000 01 04030201";
+};
+template <>
+struct Golden<HelloOk> {
+    static HelloOk Sample() { return {0x05060708}; }
+    static constexpr const char* BYTES = "05000000 02 08070605";
+};
+template <>
+struct Golden<JoinLobby> {
+    static JoinLobby Sample() { return {}; }
+    static constexpr const char* BYTES = "01000000 03";
+};
+template <>
+struct Golden<SessionList> {
+    static SessionList Sample() { return {{{"ab", 2, 4, false}, {"c", 3, 5, true}}}; }
+    static constexpr const char* BYTES = "14000000 04 0200 | 0200 6162 0200 0400 00 | 0100 63 0300 0500 01";
+};
+template <>
+struct Golden<StartSession> {
+    static StartSession Sample() { return {"room", 6, true, false}; }
+    static constexpr const char* BYTES = "0b000000 05 0400 726f6f6d 0600 01 00";
+};
+template <>
+struct Golden<StartResult> {
     static StartResult Sample() { return {StartStatus::Closed, 0x11, 0x22, 0x33, {0x44, 0x55}, "Sc", 0x66, 0x77}; }
-    static constexpr const char* BYTES = "22000000 06 02 11000000 22000000 3300 0200 44000000 55000000 0200 5363 66000000 77000000";
+    static constexpr const char* BYTES =
+        "22000000 06 02 11000000 22000000 3300 0200 44000000 55000000 0200 5363 66000000 77000000";
 };
-template <> struct Golden<Leave> { static Leave Sample() { return {}; } static constexpr const char* BYTES = "01000000 07"; };
-template <> struct Golden<Packet> { static Packet Sample() { return {GoldenBody()}; } static constexpr const char* BYTES = "51000000 08 " PACKET_BODY; };
-template <> struct Golden<Relay> { static Relay Sample() { return {0x99, GoldenBody()}; } static constexpr const char* BYTES = "55000000 09 99000000 " PACKET_BODY; };
-template <> struct Golden<PlayerJoined> { static PlayerJoined Sample() { return {0x12}; } static constexpr const char* BYTES = "05000000 0a 12000000"; };
-template <> struct Golden<PlayerLeft> { static PlayerLeft Sample() { return {0x13}; } static constexpr const char* BYTES = "05000000 0b 13000000"; };
-template <> struct Golden<MasterChanged> { static MasterChanged Sample() { return {0x14}; } static constexpr const char* BYTES = "05000000 0c 14000000"; };
-template <> struct Golden<Despawned> { static Despawned Sample() { return {0x00050006}; } static constexpr const char* BYTES = "05000000 0d 06000500"; };
-template <> struct Golden<SceneAuthority> { static SceneAuthority Sample() { return {0x21, 0x22}; } static constexpr const char* BYTES = "09000000 0e 21000000 22000000"; };
-template <> struct Golden<LoadScene> { static LoadScene Sample() { return {"Ma"}; } static constexpr const char* BYTES = "05000000 0f 0200 4d61"; };
-template <> struct Golden<SceneLoadStart> { static SceneLoadStart Sample() { return {"Ma", 0x31, 0x32}; } static constexpr const char* BYTES = "0d000000 10 0200 4d61 31000000 32000000"; };
-template <> struct Golden<LoadDone> {
-    static LoadDone Sample() { return {0x41, {{{"Ob", 1, {{RPC_FROM_MASTER_CLIENT, RpcTargets::AllPeers, false, {ParamType::Int}}}}, {0x42}}}}; }
-    static constexpr const char* BYTES = "1a000000 11 41000000 0100 | 0200 4f62 0100 0100 08 02 00 01 01 | 0100 42000000";
+template <>
+struct Golden<Leave> {
+    static Leave Sample() { return {}; }
+    static constexpr const char* BYTES = "01000000 07";
 };
-template <> struct Golden<SetSessionFlags> { static SetSessionFlags Sample() { return {false, true}; } static constexpr const char* BYTES = "03000000 12 00 01"; };
-template <> struct Golden<Ping> { static Ping Sample() { return {}; } static constexpr const char* BYTES = "01000000 13"; };
-template <> struct Golden<ErrorNotice> { static ErrorNotice Sample() { return {4, "no"}; } static constexpr const char* BYTES = "06000000 14 04 0200 6e6f"; };
+template <>
+struct Golden<Packet> {
+    static Packet Sample() { return {GoldenBody()}; }
+    static constexpr const char* BYTES = "51000000 08 " PACKET_BODY;
+};
+template <>
+struct Golden<Relay> {
+    static Relay Sample() { return {0x99, GoldenBody()}; }
+    static constexpr const char* BYTES = "55000000 09 99000000 " PACKET_BODY;
+};
+template <>
+struct Golden<PlayerJoined> {
+    static PlayerJoined Sample() { return {0x12}; }
+    static constexpr const char* BYTES = "05000000 0a 12000000";
+};
+template <>
+struct Golden<PlayerLeft> {
+    static PlayerLeft Sample() { return {0x13}; }
+    static constexpr const char* BYTES = "05000000 0b 13000000";
+};
+template <>
+struct Golden<MasterChanged> {
+    static MasterChanged Sample() { return {0x14}; }
+    static constexpr const char* BYTES = "05000000 0c 14000000";
+};
+template <>
+struct Golden<Despawned> {
+    static Despawned Sample() { return {0x00050006}; }
+    static constexpr const char* BYTES = "05000000 0d 06000500";
+};
+template <>
+struct Golden<SceneAuthority> {
+    static SceneAuthority Sample() { return {0x21, 0x22}; }
+    static constexpr const char* BYTES = "09000000 0e 21000000 22000000";
+};
+template <>
+struct Golden<LoadScene> {
+    static LoadScene Sample() { return {"Ma"}; }
+    static constexpr const char* BYTES = "05000000 0f 0200 4d61";
+};
+template <>
+struct Golden<SceneLoadStart> {
+    static SceneLoadStart Sample() { return {"Ma", 0x31, 0x32}; }
+    static constexpr const char* BYTES = "0d000000 10 0200 4d61 31000000 32000000";
+};
+template <>
+struct Golden<LoadDone> {
+    static LoadDone Sample() {
+        return {0x41, {{{"Ob", 1, {{RPC_FROM_MASTER_CLIENT, RpcTargets::AllPeers, false, {ParamType::Int}}}}, {0x42}}}};
+    }
+    static constexpr const char* BYTES =
+        "1a000000 11 41000000 0100 | 0200 4f62 0100 0100 08 02 00 01 01 | 0100 42000000";
+};
+template <>
+struct Golden<SetSessionFlags> {
+    static SetSessionFlags Sample() { return {false, true}; }
+    static constexpr const char* BYTES = "03000000 12 00 01";
+};
+template <>
+struct Golden<Ping> {
+    static Ping Sample() { return {}; }
+    static constexpr const char* BYTES = "01000000 13";
+};
+template <>
+struct Golden<ErrorNotice> {
+    static ErrorNotice Sample() { return {4, "no"}; }
+    static constexpr const char* BYTES = "06000000 14 04 0200 6e6f";
+};
 
-std::vector<std::uint8_t> FromHex(std::string_view text)
-{
+std::vector<std::uint8_t> FromHex(std::string_view text) {
     std::vector<std::uint8_t> out;
     std::string digits;
     for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits += c;
+        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
     for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
         out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return out;
 }
 
 template <typename M>
-void ExpectFixedBytes()
-{
+void ExpectFixedBytes() {
     const std::vector<std::uint8_t> expected = FromHex(Golden<M>::BYTES);
     EXPECT_EQ(EncodeFrame(Golden<M>::Sample()), expected) << MessageName(M::KIND);
     auto decoded = DecodeMessage(Body(expected));
@@ -122,8 +202,7 @@ void ExpectFixedBytes()
     EXPECT_EQ(Reencode(*decoded), expected) << MessageName(M::KIND);
 }
 
-TEST(Protocol, EveryKindHasItsFixedBytes)
-{
+TEST(Protocol, EveryKindHasItsFixedBytes) {
 #define ZUV_EXPECT_FIXED_BYTES(M) ExpectFixedBytes<M>();
     ZUV_SESSION_MESSAGES(ZUV_EXPECT_FIXED_BYTES)
 #undef ZUV_EXPECT_FIXED_BYTES

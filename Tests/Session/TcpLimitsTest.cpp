@@ -10,31 +10,26 @@
 namespace zuv::session::test {
 namespace {
 
-std::string LogPath(const std::string& name)
-{
+std::string LogPath(const std::string& name) {
     std::string path = ::testing::TempDir() + "zuv-sessiond-" + name + "-" + std::to_string(getpid()) + ".log";
     std::remove(path.c_str());
     return path;
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream f(path);
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-int CountOf(const std::string& text, const std::string& needle)
-{
+int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
     return n;
 }
 
 // Clients that said hello, polled together until `want` of them are answered or the bound passes.
 struct Crowd {
-    Crowd(std::uint16_t port, int size)
-    {
+    Crowd(std::uint16_t port, int size) {
         for (int i = 0; i < size; ++i) {
             clients.push_back(std::make_unique<RawClient>(port));
             clients.back()->Send(Hello{});
@@ -42,37 +37,32 @@ struct Crowd {
         }
     }
     enum class State { Waiting, Greeted, Refused };
-    void Poll(int want, double seconds)
-    {
+    void Poll(int want, double seconds) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (Count(State::Greeted) + Count(State::Refused) < want && std::chrono::steady_clock::now() < deadline) {
             for (std::size_t i = 0; i < clients.size(); ++i) {
-                if (!clients[i] || state[i] != State::Waiting)
-                    continue;
+                if (!clients[i] || state[i] != State::Waiting) continue;
                 auto m = clients[i]->Next(0.001);
-                if (!m)
-                    continue;
+                if (!m) continue;
                 if (std::holds_alternative<HelloOk>(*m))
                     state[i] = State::Greeted;
-                else if (auto* e = std::get_if<ErrorNotice>(&*m); e && e->code == static_cast<std::uint8_t>(CloseCode::ServerFull))
+                else if (auto* e = std::get_if<ErrorNotice>(&*m);
+                         e && e->code == static_cast<std::uint8_t>(CloseCode::ServerFull))
                     state[i] = State::Refused;
             }
         }
     }
     int Count(State s) const { return static_cast<int>(std::count(state.begin(), state.end(), s)); }
     // Hangs up `n` greeted clients.
-    void HangUp(int n)
-    {
+    void HangUp(int n) {
         for (std::size_t i = 0; i < clients.size() && n > 0; ++i)
-            if (clients[i] && state[i] == State::Greeted)
-                clients[i].reset(), state[i] = State::Refused, --n;
+            if (clients[i] && state[i] == State::Greeted) clients[i].reset(), state[i] = State::Refused, --n;
     }
     std::vector<std::unique_ptr<RawClient>> clients;
     std::vector<State> state;
 };
 
-TEST(TcpLimits, PastMaxConnectionsAClientGetsTheServersOwnRefusalAndALeaverMakesRoom)
-{
+TEST(TcpLimits, PastMaxConnectionsAClientGetsTheServersOwnRefusalAndALeaverMakesRoom) {
     Daemon daemon({"--max-connections", "3"});
     ASSERT_TRUE(daemon.Ready());
     std::vector<std::unique_ptr<RawClient>> in;
@@ -93,12 +83,12 @@ TEST(TcpLimits, PastMaxConnectionsAClientGetsTheServersOwnRefusalAndALeaverMakes
     // Its frames run as fast as the loop goes, so only the real-time bound below ends the wait.
     ClientLimits limits;
     limits.operationTimeoutSeconds = limits.keepAliveSeconds = limits.connectionLostSeconds = 1e9;
-    SessionClient client(host, [&] { return std::make_unique<TcpClientTransport>(daemon.Address()); }, nullptr, limits);
+    SessionClient client(
+        host, [&] { return std::make_unique<TcpClientTransport>(daemon.Address()); }, nullptr, limits);
     std::optional<StartOutcome> outcome;
     client.StartGame({"full"}, [&](const StartOutcome& o) { outcome = o; });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!outcome && std::chrono::steady_clock::now() < deadline)
-        client.Update(1.0 / 30);
+    while (!outcome && std::chrono::steady_clock::now() < deadline) client.Update(1.0 / 30);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->reason, ShutdownReason::ConnectionRefused);
 
@@ -127,8 +117,7 @@ void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 
 class DescriptorTest : public ::testing::TestWithParam<DescriptorCase> {};
 
-TEST_P(DescriptorTest, TheDaemonFitsItsConnectionLimitToItsDescriptors)
-{
+TEST_P(DescriptorTest, TheDaemonFitsItsConnectionLimitToItsDescriptors) {
     const DescriptorCase& c = GetParam();
     std::string log = LogPath(c.name);
     Daemon daemon(DaemonOptions{c.args, log, c.soft, c.hard});
@@ -140,18 +129,27 @@ TEST_P(DescriptorTest, TheDaemonFitsItsConnectionLimitToItsDescriptors)
     EXPECT_EQ(daemon.Stop(), 0);
     std::string text = ReadFile(log);
     EXPECT_NE(text.find(c.line), std::string::npos) << text;
-    EXPECT_EQ(text.find("accept failed"), std::string::npos) << "the server's refusal comes before the descriptors run out";
+    EXPECT_EQ(text.find("accept failed"), std::string::npos)
+        << "the server's refusal comes before the descriptors run out";
     std::remove(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, DescriptorTest,
-    ::testing::Values(DescriptorCase{"SoftLimitRaisedToTheHardOne", 64, 4096, {}, 100, "descriptors: 4096 (soft limit raised from 64)", 100, false},
-                      DescriptorCase{"HardLimitCapsTheConnections", 64, 64, {}, 60, "descriptors: 64; at most 48 connections", 48, true}),
+    ::testing::Values(
+        DescriptorCase{"SoftLimitRaisedToTheHardOne",
+                       64,
+                       4096,
+                       {},
+                       100,
+                       "descriptors: 4096 (soft limit raised from 64)",
+                       100,
+                       false},
+        DescriptorCase{
+            "HardLimitCapsTheConnections", 64, 64, {}, 60, "descriptors: 64; at most 48 connections", 48, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhenSomeLeave)
-{
+TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhenSomeLeave) {
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers' runtime checks memory through a pipe, which a process out of descriptors cannot open.
     GTEST_SKIP() << "a sanitizer build cannot check itself at the descriptor limit";
@@ -169,7 +167,8 @@ TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhen
 
     crowd.HangUp(20);
     crowd.Poll(greeted + 20, 5);
-    EXPECT_GE(crowd.Count(Crowd::State::Greeted), greeted - 20 + 15) << "connections waiting in the backlog are accepted once descriptors free up";
+    EXPECT_GE(crowd.Count(Crowd::State::Greeted), greeted - 20 + 15)
+        << "connections waiting in the backlog are accepted once descriptors free up";
     EXPECT_EQ(daemon.Stop(), 0);
 
     std::string text = ReadFile(log);
@@ -182,5 +181,5 @@ TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhen
     std::remove(log.c_str());
 }
 
-} // namespace
-} // namespace zuv::session::test
+}  // namespace
+}  // namespace zuv::session::test

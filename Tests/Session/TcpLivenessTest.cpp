@@ -14,16 +14,15 @@ using asio::ip::tcp;
 // every packet does; on resuming they pass in order.
 class StallingProxy {
 public:
-    StallingProxy(asio::io_context& io, std::uint16_t target) : io(io), acceptor(io, {asio::ip::make_address("127.0.0.1"), 0}), target(target)
-    {
+    StallingProxy(asio::io_context& io, std::uint16_t target)
+        : io(io), acceptor(io, {asio::ip::make_address("127.0.0.1"), 0}), target(target) {
         Accept();
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()); }
     // Connections in the order they were accepted.
     std::size_t Count() const { return links.size(); }
     void Stall(std::size_t i) { links.at(i)->stalled = true; }
-    void Resume(std::size_t i)
-    {
+    void Resume(std::size_t i) {
         auto& l = *links.at(i);
         l.stalled = false;
         for (Pipe* p : {&l.up, &l.down}) {
@@ -47,11 +46,9 @@ private:
         bool stalled = false;
     };
 
-    void Accept()
-    {
+    void Accept() {
         acceptor.async_accept([this](asio::error_code ec, tcp::socket s) {
-            if (ec)
-                return;
+            if (ec) return;
             auto l = std::make_shared<Link>(io);
             l->client = std::move(s);
             l->server.connect({asio::ip::make_address("127.0.0.1"), target});
@@ -63,10 +60,8 @@ private:
             Accept();
         });
     }
-    void Read(Link& l, Pipe& p)
-    {
-        if (l.stalled || p.reading || p.ended)
-            return;
+    void Read(Link& l, Pipe& p) {
+        if (l.stalled || p.reading || p.ended) return;
         p.reading = true;
         p.from->async_read_some(asio::buffer(p.buffer), [this, &l, &p](asio::error_code ec, std::size_t n) {
             p.reading = false;
@@ -78,14 +73,11 @@ private:
             Read(l, p);
         });
     }
-    void Deliver(Link& l, Pipe& p)
-    {
-        if (l.stalled || p.busy)
-            return;
+    void Deliver(Link& l, Pipe& p) {
+        if (l.stalled || p.busy) return;
         if (p.held.empty()) {
             asio::error_code ignored;
-            if (p.ended)
-                p.to->shutdown(tcp::socket::shutdown_send, ignored);
+            if (p.ended) p.to->shutdown(tcp::socket::shutdown_send, ignored);
             return;
         }
         p.writing.swap(p.held);
@@ -114,16 +106,14 @@ class TcpLivenessTest : public PeersTest {
 protected:
     using Clock = std::chrono::steady_clock;
 
-    TcpLivenessTest() : daemon({"--idle-timeout", "3"})
-    {
+    TcpLivenessTest() : daemon({"--idle-timeout", "3"}) {
         clientLimits.keepAliveSeconds = 0.25;
         clientLimits.connectionLostSeconds = CLIENT_BOUND;
         clientLimits.operationTimeoutSeconds = 5;
         frameLimit = 1 << 30;
         realSecondsLimit = 10;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(daemon.Ready()) << "zuv-sessiond did not start";
         proxy.emplace(io, daemon.Port());
         last = Clock::now();
@@ -133,9 +123,10 @@ protected:
         tableId = table.Id();
         AwaitEverywhere(tableId);
     }
-    std::unique_ptr<ClientTransport> Connect() override { return std::make_unique<TcpClientTransport>(proxy->Address()); }
-    void Frames(int n = 1, double = DT) override
-    {
+    std::unique_ptr<ClientTransport> Connect() override {
+        return std::make_unique<TcpClientTransport>(proxy->Address());
+    }
+    void Frames(int n = 1, double = DT) override {
         for (int i = 0; i < n; ++i) {
             io.run_for(std::chrono::milliseconds(2));
             auto t = Clock::now();
@@ -144,23 +135,21 @@ protected:
             PeersTest::Frames(1, dt);
         }
     }
-    double Elapsed(Clock::time_point since) const { return std::chrono::duration<double>(Clock::now() - since).count(); }
-    void RunFor(double seconds)
-    {
+    double Elapsed(Clock::time_point since) const {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    }
+    void RunFor(double seconds) {
         auto start = Clock::now();
-        while (Elapsed(start) < seconds)
-            Frames();
+        while (Elapsed(start) < seconds) Frames();
     }
-    std::string Line(int seat, int marker) const
-    {
-        return "Probe " + std::to_string(tableId & 0xFFFF) + ": RPC_AnyToAll(" + std::to_string(marker) + ") from " + std::to_string(seat + 1);
+    std::string Line(int seat, int marker) const {
+        return "Probe " + std::to_string(tableId & 0xFFFF) + ": RPC_AnyToAll(" + std::to_string(marker) + ") from " +
+               std::to_string(seat + 1);
     }
-    bool AllSaw(const std::string& line, std::size_t except = 99)
-    {
+    bool AllSaw(const std::string& line, std::size_t except = 99) {
         return FramesUntil([&] {
             for (std::size_t i = 0; i < peers.size(); ++i)
-                if (i != except && !peers[i]->Saw(line))
-                    return false;
+                if (i != except && !peers[i]->Saw(line)) return false;
             return true;
         });
     }
@@ -172,8 +161,7 @@ protected:
     ObjectId tableId = 0;
 };
 
-TEST_F(TcpLivenessTest, AStallShorterThanTheBoundsCarriesOnAndAStallPastTheGraceEndsOnEveryPeerOnce)
-{
+TEST_F(TcpLivenessTest, AStallShorterThanTheBoundsCarriesOnAndAStallPastTheGraceEndsOnEveryPeerOnce) {
     // Peer 2's link stalls mid-play while peer 3 moves; it comes back before either bound.
     proxy->Stall(2);
     Replica(*peers[3], tableId)->AnyToAll(1);
@@ -196,7 +184,8 @@ TEST_F(TcpLivenessTest, AStallShorterThanTheBoundsCarriesOnAndAStallPastTheGrace
     double gaveUp = Elapsed(stalledAt);
     EXPECT_LE(gaveUp, CLIENT_BOUND + 0.3);
     EXPECT_GE(gaveUp, CLIENT_BOUND - 0.3);
-    ASSERT_TRUE(FramesUntil([&] { return peers[0]->Saw("left 3") && peers[1]->Saw("left 3") && peers[3]->Saw("left 3"); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return peers[0]->Saw("left 3") && peers[1]->Saw("left 3") && peers[3]->Saw("left 3"); }));
     double left = Elapsed(stalledAt);
     EXPECT_GE(left, GRACE - 0.3) << "the seat is kept for the grace";
     EXPECT_LE(left, GRACE + 0.5);
@@ -209,5 +198,5 @@ TEST_F(TcpLivenessTest, AStallShorterThanTheBoundsCarriesOnAndAStallPastTheGrace
     EXPECT_TRUE(daemon.Alive());
 }
 
-} // namespace
-} // namespace zuv::session::test
+}  // namespace
+}  // namespace zuv::session::test

@@ -21,10 +21,10 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 } // namespace
 
-DaemonProcess::DaemonProcess(std::vector<std::string> extraArgs) : DaemonProcess(DaemonOptions{std::move(extraArgs), {}, 0, 0}) {}
+DaemonProcess::DaemonProcess(std::vector<std::string> extraArgs)
+    : DaemonProcess(DaemonOptions{std::move(extraArgs), {}, 0, 0}) {}
 
-DaemonProcess::DaemonProcess(const DaemonOptions& options)
-{
+DaemonProcess::DaemonProcess(const DaemonOptions& options) {
     const char* dir = std::getenv("ZUV_BIN_DIR");
     std::vector<std::string> args = {std::string(dir ? dir : "build/bin") + "/zuv-sessiond", "--port", "0"};
     args.insert(args.end(), options.args.begin(), options.args.end());
@@ -32,8 +32,7 @@ DaemonProcess::DaemonProcess(const DaemonOptions& options)
         // The shell sets the limits (the soft one first, never above the hard one), then becomes the daemon.
         long soft = options.softDescriptors ? options.softDescriptors : options.hardDescriptors;
         std::string script = "ulimit -S -n " + std::to_string(soft) + " && ";
-        if (options.hardDescriptors)
-            script += "ulimit -H -n " + std::to_string(options.hardDescriptors) + " && ";
+        if (options.hardDescriptors) script += "ulimit -H -n " + std::to_string(options.hardDescriptors) + " && ";
         script += "exec \"$0\" \"$@\"";
         args.insert(args.begin(), {"/bin/sh", "-c", script});
     }

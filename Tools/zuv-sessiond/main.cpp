@@ -17,7 +17,9 @@ using namespace zuv::session;
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: zuv-sessiond [--host H] --port P [--output-cap-kib N] [--idle-timeout S] [--max-connections N]\n");
+    std::fprintf(
+        stderr,
+        "usage: zuv-sessiond [--host H] --port P [--output-cap-kib N] [--idle-timeout S] [--max-connections N]\n");
 }
 
 bool ParseNumber(const char* text, long long min, long long max, long long& out)
@@ -36,17 +38,14 @@ void LogLine(LogLevel level, std::string_view line)
 // Raises the soft descriptor limit to the hard one and keeps the connection limit below what the
 // descriptors allow, with room for the listener, the log and connections still closing, so that a
 // client past it gets the server's own "server full" and accept does not run out of descriptors.
-void FitDescriptors(ServerLimits& limits, bool explicitMax)
-{
+void FitDescriptors(ServerLimits& limits, bool explicitMax) {
     rlimit r{};
-    if (getrlimit(RLIMIT_NOFILE, &r) != 0)
-        return;
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0) return;
     rlim_t soft = r.rlim_cur;
     if (r.rlim_cur < r.rlim_max) {
         rlimit raised = r;
         raised.rlim_cur = r.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
-            r = raised;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) r = raised;
     }
     rlim_t descriptors = std::min<rlim_t>(r.rlim_cur, 1u << 24);
     std::size_t reserve = std::max<std::size_t>(16, static_cast<std::size_t>(descriptors) / 10);
@@ -54,8 +53,9 @@ void FitDescriptors(ServerLimits& limits, bool explicitMax)
     std::string line = "descriptors: " + std::to_string(descriptors) +
                        (soft != r.rlim_cur ? " (soft limit raised from " + std::to_string(soft) + ")" : std::string());
     if (limits.maxConnections > allowed && explicitMax) {
-        LogLine(LogLevel::Warning, line + "; --max-connections " + std::to_string(limits.maxConnections) + " is over the " +
-                                       std::to_string(allowed) + " they allow, so accept may run out of descriptors");
+        LogLine(LogLevel::Warning, line + "; --max-connections " + std::to_string(limits.maxConnections) +
+                                       " is over the " + std::to_string(allowed) +
+                                       " they allow, so accept may run out of descriptors");
         return;
     }
     limits.maxConnections = std::min(limits.maxConnections, allowed);

@@ -70,7 +70,8 @@ enum class Traffic { Match, KeepAliveOnly, Silent };
 // A share of the load on its own thread and io_context.
 class LoadShard {
 public:
-    explicit LoadShard(std::uint16_t port, Traffic traffic = Traffic::Match) : port(port), traffic(traffic), timer(io) {}
+    explicit LoadShard(std::uint16_t port, Traffic traffic = Traffic::Match)
+        : port(port), traffic(traffic), timer(io) {}
 
     void AddSessions(int first, int count)
     {
@@ -199,8 +200,7 @@ private:
             std::vector<std::uint8_t> out;
             const auto keepAliveTicks = static_cast<std::uint32_t>(KEEP_ALIVE_SECONDS * 1000);
             for (auto& c : buckets[tick % buckets.size()]) {
-                if (!c->ready || traffic == Traffic::Silent)
-                    continue;
+                if (!c->ready || traffic == Traffic::Silent) continue;
                 if (traffic == Traffic::KeepAliveOnly) {
                     if ((tick / buckets.size()) % (keepAliveTicks / buckets.size()) == 0) {
                         out.clear();
@@ -338,35 +338,32 @@ bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, dou
 
 // What liveness costs: a fresh server holds 1,000 four-player sessions whose players either only
 // keep their quiet session alive or have gone silent (a dead link, its seat kept for the grace).
-void Liveness()
-{
+void Liveness() {
     const int SESSIONS = 1000, SHARDS = 3;
-    std::printf("\nliveness: %d four-player sessions (%d connections) on a fresh server; seat grace %.0f s, keep-alive %.0f s\n",
-                SESSIONS, SESSIONS * 4, SEAT_GRACE_SECONDS, KEEP_ALIVE_SECONDS);
+    std::printf(
+        "\nliveness: %d four-player sessions (%d connections) on a fresh server; seat grace %.0f s, keep-alive %.0f "
+        "s\n",
+        SESSIONS, SESSIONS * 4, SEAT_GRACE_SECONDS, KEEP_ALIVE_SECONDS);
     std::printf("%-34s %12s %14s %22s\n", "players", "server CPU", "RSS / conn", "liveness bytes / session");
     for (Traffic traffic : {Traffic::KeepAliveOnly, Traffic::Silent}) {
         DaemonProcess daemon;
-        if (!daemon.Ready())
-            return;
+        if (!daemon.Ready()) return;
         long baseRss = daemon.RssKb();
         std::vector<std::unique_ptr<LoadShard>> shards;
         for (int i = 0; i < SHARDS; ++i) {
             shards.push_back(std::make_unique<LoadShard>(daemon.Port(), traffic));
             shards.back()->Run();
         }
-        for (int s = 0; s < SESSIONS; ++s)
-            shards[static_cast<std::size_t>(s % SHARDS)]->AddSessions(s, 1);
+        for (int s = 0; s < SESSIONS; ++s) shards[static_cast<std::size_t>(s % SHARDS)]->AddSessions(s, 1);
         if (!WaitReady(shards, SESSIONS * 4, 20)) {
             std::printf("could not bring up %d sessions\n", SESSIONS);
-            for (auto& s : shards)
-                s->Stop();
+            for (auto& s : shards) s->Stop();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         auto pings = [&] {
             long n = 0;
-            for (auto& s : shards)
-                n += s->PingsReceived();
+            for (auto& s : shards) n += s->PingsReceived();
             return n;
         };
         long pings0 = pings();
@@ -378,16 +375,18 @@ void Liveness()
         // Every answer is a 5-byte frame down for a 5-byte ping up.
         double bytes = static_cast<double>(pings() - pings0) * 10 / seconds / SESSIONS;
         long rss = daemon.RssKb();
-        std::printf("%-34s %11.1f%% %10.2f KiB %15.1f B/s\n",
-                    traffic == Traffic::Silent ? "silent (link dead, seat held)" : "quiet (keep-alive and answers only)", cpu * 100,
-                    static_cast<double>(rss - baseRss) / (SESSIONS * 4), bytes);
-        for (auto& s : shards)
-            s->Stop();
+        std::printf(
+            "%-34s %11.1f%% %10.2f KiB %15.1f B/s\n",
+            traffic == Traffic::Silent ? "silent (link dead, seat held)" : "quiet (keep-alive and answers only)",
+            cpu * 100, static_cast<double>(rss - baseRss) / (SESSIONS * 4), bytes);
+        for (auto& s : shards) s->Stop();
         daemon.Stop();
     }
-    std::printf("(a peer pings only after %.0f s in which it sent or heard nothing, so a session's liveness traffic is at most the\n"
-                " quiet figure, %.0f B/s, and less while its players send)\n",
-                KEEP_ALIVE_SECONDS, 4 * 10 / KEEP_ALIVE_SECONDS);
+    std::printf(
+        "(a peer pings only after %.0f s in which it sent or heard nothing, so a session's liveness traffic is at most "
+        "the\n"
+        " quiet figure, %.0f B/s, and less while its players send)\n",
+        KEEP_ALIVE_SECONDS, 4 * 10 / KEEP_ALIVE_SECONDS);
 }
 
 } // namespace
@@ -465,10 +464,10 @@ int main()
         if (p99 > 5.0)
             break;
         best = sessions;
-        if (p99 < 1.0 && underOneMs == sessions - 500)
-            underOneMs = sessions;
+        if (p99 < 1.0 && underOneMs == sessions - 500) underOneMs = sessions;
     }
-    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); under 1 ms: %d\n", best, best * 4, underOneMs);
+    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); under 1 ms: %d\n", best, best * 4,
+                underOneMs);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
 
     for (auto& s : shards)

@@ -15,7 +15,8 @@ LogSink& DetachedSink()
 // What the server sends within a session, applied at a tick in arrival order; everything else
 // it sends is acted on as it arrives.
 template <typename M>
-concept SessionTraffic = OneOf<M, Relay, PlayerJoined, PlayerLeft, MasterChanged, Despawned, SceneAuthority, SceneLoadStart>;
+concept SessionTraffic =
+    OneOf<M, Relay, PlayerJoined, PlayerLeft, MasterChanged, Despawned, SceneAuthority, SceneLoadStart>;
 
 ShutdownReason ReasonFor(StartStatus s)
 {
@@ -228,8 +229,7 @@ void SessionClient::Update(double dt)
     deferred.clear();
     for (auto& f : later)
         f();
-    if (phase == Phase::ShutDown)
-        return;
+    if (phase == Phase::ShutDown) return;
     if (shutdownPending) {
         FinishShutdown();
         return;
@@ -247,16 +247,17 @@ void SessionClient::Update(double dt)
         if (transport && !shutdownPending) {
             auto s = transport->GetState();
             if (s == ClientTransport::State::Failed || s == ClientTransport::State::Closed)
-                lost = ConnectionEnded(serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
-                                       transport->Error());
+                lost = ConnectionEnded(
+                    serverRefusal.value_or(greeted ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionFailed),
+                    transport->Error());
             else if (ServerFellSilent())
-                lost = ConnectionEnded(ShutdownReason::ConnectionLost,
-                                       "no traffic from the server for " + std::to_string(static_cast<int>(silence)) + " s");
+                lost = ConnectionEnded(
+                    ShutdownReason::ConnectionLost,
+                    "no traffic from the server for " + std::to_string(static_cast<int>(silence)) + " s");
         }
     }
     if (shutdownPending) {
-        if (!lost)
-            FinishShutdown();
+        if (!lost) FinishShutdown();
         return;
     }
     if (pending.kind != Pending::Kind::None && clock > pending.deadline) {
@@ -290,10 +291,8 @@ void SessionClient::Update(double dt)
 
 // A ping when this peer has sent nothing for a keep-alive (the server's seat grace counts from
 // its last frame), or heard nothing for one (the server's answer shows the link is alive).
-void SessionClient::KeepAlive()
-{
-    if (!transport)
-        return;
+void SessionClient::KeepAlive() {
+    if (!transport) return;
     bool quietOut = clock - lastSendTime >= limits.keepAliveSeconds;
     bool quietIn = silence >= limits.keepAliveSeconds && clock - lastPingTime >= limits.keepAliveSeconds;
     if (quietOut || quietIn) {
@@ -304,12 +303,9 @@ void SessionClient::KeepAlive()
 
 // Past the bound, a lobby member or session peer gives its connection up. A pending start or
 // lobby join has its own time-out instead.
-bool SessionClient::ServerFellSilent()
-{
-    if (silence < limits.connectionLostSeconds || pending.kind != Pending::Kind::None)
-        return false;
-    if (phase != Phase::InSession && phase != Phase::InLobby)
-        return false;
+bool SessionClient::ServerFellSilent() {
+    if (silence < limits.connectionLostSeconds || pending.kind != Pending::Kind::None) return false;
+    if (phase != Phase::InSession && phase != Phase::InLobby) return false;
     transport->Close();
     return true;
 }
@@ -330,41 +326,45 @@ void SessionClient::HandleControl(Message& m)
 {
     std::visit(
         Overloaded{
-            [&](HelloOk&) { greeted = true; },
+            [&](HelloOk&) {
+        greeted = true; },
             // The server's answer to a keep-alive: its arrival is all it says.
             [&](Ping&) {},
             [&](ErrorNotice& notice) {
-                Log(LogLevel::Warning, "the session server closed the connection: " + notice.text);
-                if (notice.code == static_cast<std::uint8_t>(CloseCode::ServerFull) ||
-                    notice.code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
-                    serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost : ShutdownReason::ConnectionRefused;
+        Log(LogLevel::Warning, "the session server closed the connection: " + notice.text);
+        if (notice.code == static_cast<std::uint8_t>(CloseCode::ServerFull) ||
+            notice.code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
+            serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost
+                                                                 : ShutdownReason::ConnectionRefused;
             },
             [&](session::SessionList& list) {
-                sessionList.clear();
-                for (const SessionListEntry& e : list.sessions)
-                    sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
-                if (pending.kind == Pending::Kind::Lobby) {
-                    phase = Phase::InLobby;
-                    Complete(true, ShutdownReason::Ok);
-                }
-                auto copy = sessionList;
-                Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
+        sessionList.clear();
+        for (const SessionListEntry& e : list.sessions)
+            sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
+        if (pending.kind == Pending::Kind::Lobby) {
+            phase = Phase::InLobby;
+            Complete(true, ShutdownReason::Ok);
+        }
+        auto copy = sessionList;
+        Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
             },
-            [&](StartResult& result) { HandleStartResult(result); },
-            [&]<typename M>(M&) requires SessionTraffic<M> { QueueTraffic(m); },
-            [&]<typename M>(M&) requires(ServerBound<M> && !ClientBound<M>) {
-                Log(LogLevel::Error, std::string("a ") + MessageName(M::KIND) + " frame from the session server, which only clients send");
-                transport->Close();
-            },
-            [&](std::monostate&) {},
-        },
+            [&](StartResult& result) {
+        HandleStartResult(result); },
+            [&]<typename M>(M&) requires SessionTraffic<M> { QueueTraffic(m);
+}
+, [&]<typename M>(M&) requires(ServerBound<M> && !ClientBound<M>) {
+    Log(LogLevel::Error,
+        std::string("a ") + MessageName(M::KIND) + " frame from the session server, which only clients send");
+    transport->Close();
+}
+, [&](std::monostate&) {},
+}  // namespace zuv::session
+,
         m);
 }
 
-void SessionClient::HandleStartResult(const StartResult& result)
-{
-    if (pending.kind != Pending::Kind::Start)
-        return;
+void SessionClient::HandleStartResult(const StartResult& result) {
+    if (pending.kind != Pending::Kind::Start) return;
     if (result.status != StartStatus::Ok) {
         ShutdownReason reason = ReasonFor(result.status);
         Log(LogLevel::Info, "session start failed: " + std::string(ToString(reason)));
@@ -397,15 +397,14 @@ void SessionClient::HandleStartResult(const StartResult& result)
 }
 
 // Session traffic waits for a tick, except calls marked to run on arrival whose object is here.
-void SessionClient::QueueTraffic(Message& m)
-{
-    if (phase != Phase::InSession)
-        return;
+void SessionClient::QueueTraffic(Message& m) {
+    if (phase != Phase::InSession) return;
     if (auto* relay = std::get_if<Relay>(&m); relay && !loading) {
         auto& calls = relay->body.calls;
         for (auto it = calls.begin(); it != calls.end();) {
             NetworkedObject* o = FindObject(it->objectId);
-            bool now = o && it->callIndex >= 1 && it->callIndex <= o->calls.size() && o->calls[it->callIndex - 1].options.runOnArrival;
+            bool now = o && it->callIndex >= 1 && it->callIndex <= o->calls.size() &&
+                       o->calls[it->callIndex - 1].options.runOnArrival;
             if (!now) {
                 ++it;
                 continue;
@@ -413,11 +412,9 @@ void SessionClient::QueueTraffic(Message& m)
             CallRecord call = std::move(*it);
             it = calls.erase(it);
             RunCall(*o, call, relay->sender, relay->body.tick);
-            if (shutdownPending)
-                return;
+            if (shutdownPending) return;
         }
-        if (relay->body.Empty())
-            return;
+        if (relay->body.Empty()) return;
     }
     if (loading && inbound.size() >= limits.maxQueuedDuringLoad) {
         Log(LogLevel::Error, "too much session traffic during a scene load; disconnecting");
@@ -455,58 +452,51 @@ bool SessionClient::ApplyQueued()
     return !inbound.empty();
 }
 
-void SessionClient::Apply(Message& m)
-{
-    std::visit(
-        Overloaded{
-            [&](PlayerJoined& j) {
-                if (std::find(players.begin(), players.end(), j.player) == players.end())
-                    players.push_back(j.player);
-                std::sort(players.begin(), players.end());
-                Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {j.player}); });
-            },
-            [&](PlayerLeft& l) {
-                std::erase(players, l.player);
-                Dispatch([&](SessionCallbacks& t) { t.OnPlayerLeft(*this, {l.player}); });
-            },
-            [&](MasterChanged& mc) {
-                // Nothing more is dispatched this frame, so a rendered frame sees the new master first.
-                master = mc.player;
-                haltedThisFrame = true;
-            },
-            [&](Despawned& d) {
-                if (NetworkedObject* o = FindObject(d.objectId))
-                    DespawnLocally(*o, true);
-            },
-            [&](SceneAuthority& a) {
-                if (a.loadSeq != sceneLoadSeq)
-                    return;
-                sceneAuthority = a.player;
-                for (auto& [id, o] : objects) {
-                    if (!IsSceneObject(id))
-                        continue;
-                    o->stateAuthority = a.player;
-                    o->sentBaseline = o->state;
-                }
-            },
-            [&](SceneLoadStart& s) {
-                Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadStart(*this); });
-                if (phase != Phase::InSession || shutdownPending)
-                    return;
-                for (NetworkedObject* o : Objects())
-                    if (IsSceneObject(o->id))
-                        DespawnLocally(*o, false);
-                sceneLoadSeq = s.loadSeq;
-                sceneAuthority = s.authority;
-                loading = Loading{s.name, s.loadSeq};
-                host.BeginSceneLoad(s.name);
-            },
-            [&](Relay& r) { ApplyRelay(r); },
-            // Only session traffic is queued.
-            [&]<typename M>(M&) requires(!SessionTraffic<M> && (ClientBound<M> || ServerBound<M>)) {},
-            [&](std::monostate&) {},
-        },
-        m);
+void SessionClient::Apply(Message& m) {
+    std::visit(Overloaded{
+                   [&](PlayerJoined& j) {
+                       if (std::find(players.begin(), players.end(), j.player) == players.end())
+                           players.push_back(j.player);
+                       std::sort(players.begin(), players.end());
+                       Dispatch([&](SessionCallbacks& t) { t.OnPlayerJoined(*this, {j.player}); });
+                   },
+                   [&](PlayerLeft& l) {
+                       std::erase(players, l.player);
+                       Dispatch([&](SessionCallbacks& t) { t.OnPlayerLeft(*this, {l.player}); });
+                   },
+                   [&](MasterChanged& mc) {
+                       // Nothing more is dispatched this frame, so a rendered frame sees the new master first.
+                       master = mc.player;
+                       haltedThisFrame = true;
+                   },
+                   [&](Despawned& d) {
+                       if (NetworkedObject* o = FindObject(d.objectId)) DespawnLocally(*o, true);
+                   },
+                   [&](SceneAuthority& a) {
+                       if (a.loadSeq != sceneLoadSeq) return;
+                       sceneAuthority = a.player;
+                       for (auto& [id, o] : objects) {
+                           if (!IsSceneObject(id)) continue;
+                           o->stateAuthority = a.player;
+                           o->sentBaseline = o->state;
+                       }
+                   },
+                   [&](SceneLoadStart& s) {
+                       Dispatch([&](SessionCallbacks& t) { t.OnSceneLoadStart(*this); });
+                       if (phase != Phase::InSession || shutdownPending) return;
+                       for (NetworkedObject* o : Objects())
+                           if (IsSceneObject(o->id)) DespawnLocally(*o, false);
+                       sceneLoadSeq = s.loadSeq;
+                       sceneAuthority = s.authority;
+                       loading = Loading{s.name, s.loadSeq};
+                       host.BeginSceneLoad(s.name);
+                   },
+                   [&](Relay& r) { ApplyRelay(r); },
+                   // Only session traffic is queued.
+                   [&]<typename M>(M&) requires(!SessionTraffic<M> && (ClientBound<M> || ServerBound<M>)){},
+                   [&](std::monostate&) {},
+               },
+               m);
 }
 
 void SessionClient::Attach(NetworkedObject& o, ObjectId id, PlayerId authority, PlayerId input, const std::string& prefab)
@@ -823,8 +813,7 @@ void SessionClient::Render()
     }
 }
 
-bool SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& why)
-{
+bool SessionClient::ConnectionEnded(ShutdownReason reason, const std::string& why) {
     transport.reset();
     if (pending.kind != Pending::Kind::None) {
         bool neverConnected = !greeted;
