@@ -4,6 +4,17 @@
 
 namespace zuv {
 
+nlohmann::ordered_json ParseJson(std::string_view text) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    // `depth` counts the containers already open around the one that starts.
+    const auto refuseDeep = [](int depth, Event event, const nlohmann::ordered_json&) {
+        if ((event == Event::object_start || event == Event::array_start) && depth >= MAX_JSON_DEPTH)
+            throw JsonReadError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        return true;
+    };
+    return nlohmann::ordered_json::parse(text, refuseDeep);
+}
+
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(kSpace);

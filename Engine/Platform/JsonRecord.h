@@ -130,6 +130,14 @@ void WriteMember(J& j, const char* name, const T& field) {
 /// Declares the JSON members of a record from inside its own body.
 #define ZUV_JSON_RECORD_FIELDS(Type, ...) ZUV_JSON_RECORD_FUNCTIONS(friend, Type, __VA_ARGS__)
 
+/// How deep objects and arrays may nest in a text from outside; deeper is refused.
+inline constexpr int MAX_JSON_DEPTH = 64;
+
+/// Parses a text from outside (a web answer, a stored or configured file). Throws the
+/// parser's error for broken JSON and `JsonReadError` as soon as a container would open
+/// deeper than `MAX_JSON_DEPTH`, before anything deeper is built.
+nlohmann::ordered_json ParseJson(std::string_view text);
+
 /// The outcome of reading a body: a record, nothing (an empty body), or an error text.
 template <class T>
 struct JsonRead {
@@ -140,14 +148,14 @@ struct JsonRead {
 };
 
 /// Reads a whole body as a record without throwing. An empty (or all white space) body
-/// gives no record and no error; broken JSON, a body that is not an object and members of
-/// the wrong kind give an error.
+/// gives no record and no error; broken JSON, nesting deeper than `MAX_JSON_DEPTH`, a body
+/// that is not an object and members of the wrong kind give an error.
 template <class T>
 JsonRead<T> ReadJson(std::string_view body) {
     JsonRead<T> out;
     if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return out;
     try {
-        const auto parsed = nlohmann::ordered_json::parse(body);
+        const auto parsed = ParseJson(body);
         T record{};
         from_json(parsed, record);
         out.record = std::move(record);

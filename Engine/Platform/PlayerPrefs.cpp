@@ -1,17 +1,25 @@
 #include "Engine/Platform/PlayerPrefs.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Files.h"
+#include "Engine/Platform/JsonRecord.h"
 
 namespace zuv {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
+// Values in the order they were first set (the order the file keeps), with an index by key so
+// that setting or reading one costs the same however many there are.
 struct PrefsState {
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    std::vector<std::pair<std::string, Json>> entries;
+    std::unordered_map<std::string, size_t> index;
     std::filesystem::path file;
     std::vector<std::string> secretKeys;
 };
@@ -21,6 +29,26 @@ PrefsState& State() {
     return s;
 }
 
+const Json* Find(const std::string& key) {
+    const PrefsState& s = State();
+    auto it = s.index.find(key);
+    return it == s.index.end() ? nullptr : &s.entries[it->second].second;
+}
+
+void Put(const std::string& key, Json value) {
+    PrefsState& s = State();
+    auto [it, added] = s.index.try_emplace(key, s.entries.size());
+    if (added)
+        s.entries.emplace_back(key, std::move(value));
+    else
+        s.entries[it->second].second = std::move(value);
+}
+
+void Clear() {
+    State().entries.clear();
+    State().index.clear();
+}
+
 bool IsSecretKey(const std::string& key) {
     const auto& keys = State().secretKeys;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -28,58 +56,136 @@ bool IsSecretKey(const std::string& key) {
 
 void RegisterSecrets() {
     for (const std::string& key : State().secretKeys) {
-        auto it = State().values.find(key);
-        if (it != State().values.end() && it->is_string()) Log::AddSecret(it->get<std::string>());
+        const Json* v = Find(key);
+        if (v && v->is_string()) Log::AddSecret(v->get<std::string>());
     }
 }
 
-void StartEmptyAfter(const std::filesystem::path& file, const std::string& why) {
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::filesystem::path MoveAsideLogged(const std::filesystem::path& file, const std::string& why,
+                                      const std::string& outcome) {
     std::string error;
     const std::filesystem::path moved = files::MoveAside(file, "corrupt", error);
     if (moved.empty())
         Log::Error("Preferences file " + file.string() + " is unreadable (" + why + ") and could not be moved aside (" +
-                   error + "); starting with empty preferences");
+                   error + "); " + outcome);
     else
         Log::Warning("Preferences file " + file.string() + " is unreadable (" + why + "); moved it to " +
-                     moved.filename().string() + " and starting with empty preferences");
+                     moved.filename().string() + " and " + outcome);
+    return moved;
+}
+
+void StartEmptyAfter(const std::filesystem::path& file, const std::string& why) {
+    MoveAsideLogged(file, why, "starting with empty preferences");
+}
+
+// Reads the plain values (numbers, strings, booleans) of a top-level object and skips every
+// nested object or array without building it, however deep it goes. Used on a file whose
+// full reading was refused, to keep what can still be used.
+class PlainValueReader : public nlohmann::json_sax<Json> {
+public:
+    std::vector<std::pair<std::string, Json>> values;
+    int skipped = 0;
+
+    bool null() override { return Keep(nullptr); }
+    bool boolean(bool v) override { return Keep(v); }
+    bool number_integer(number_integer_t v) override { return Keep(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Keep(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Keep(v); }
+    bool string(string_t& v) override { return Keep(v); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool start_array(std::size_t) override { return depth_ > 0 && Open(); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (depth_ == 1) key_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Keep(Json v) {
+        if (depth_ == 1) values.emplace_back(key_, std::move(v));
+        return depth_ > 0;
+    }
+    bool Open() {
+        if (depth_ == 1) ++skipped;
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::string key_;
+};
+
+// Keeps the plain values of a file that is well formed but too deep to read whole.
+bool Salvage(const std::string& text, const std::string& why) {
+    PlainValueReader reader;
+    if (!Json::sax_parse(text, &reader) || reader.values.empty()) return false;
+    const size_t kept = reader.values.size();
+    for (auto& [key, value] : reader.values) Put(key, std::move(value));
+    MoveAsideLogged(State().file, why,
+                    "kept its " + std::to_string(kept) + " plain values, leaving out " +
+                        std::to_string(reader.skipped) + " nested ones");
+    return true;
 }
 
 }  // namespace
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { State().values[key] = value; }
+void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, value); }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    auto it = State().values.find(key);
-    if (it == State().values.end() || !it->is_number_integer()) return defaultValue;
-    if (it->is_number_unsigned()) {
-        const auto v = it->get<std::uint64_t>();
-        return std::in_range<int>(v) ? static_cast<int>(v) : defaultValue;
+    const Json* v = Find(key);
+    if (!v || !v->is_number_integer()) return defaultValue;
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        return std::in_range<int>(n) ? static_cast<int>(n) : defaultValue;
     }
-    const auto v = it->get<std::int64_t>();
-    return std::in_range<int>(v) ? static_cast<int>(v) : defaultValue;
+    const auto n = v->get<std::int64_t>();
+    return std::in_range<int>(n) ? static_cast<int>(n) : defaultValue;
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    State().values[key] = value;
+    Put(key, value);
     if (IsSecretKey(key)) Log::AddSecret(value);
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    auto it = State().values.find(key);
-    if (it == State().values.end() || !it->is_string()) return defaultValue;
-    return it->get<std::string>();
+    const Json* v = Find(key);
+    if (!v || !v->is_string()) return defaultValue;
+    return v->get<std::string>();
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return State().values.contains(key); }
+bool PlayerPrefs::HasKey(const std::string& key) { return Find(key) != nullptr; }
 
-void PlayerPrefs::DeleteKey(const std::string& key) { State().values.erase(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    PrefsState& s = State();
+    auto it = s.index.find(key);
+    if (it == s.index.end()) return;
+    s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+    s.index.clear();
+    for (size_t i = 0; i < s.entries.size(); ++i) s.index.emplace(s.entries[i].first, i);
+}
 
-void PlayerPrefs::DeleteAll() { State().values = nlohmann::ordered_json::object(); }
+void PlayerPrefs::DeleteAll() { Clear(); }
 
 bool PlayerPrefs::Save() {
     PrefsState& s = State();
     if (s.file.empty()) return true;
-    const std::string text = s.values.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text = "{";
+    for (const auto& [key, value] : s.entries) {
+        if (text.size() > 1) text += ',';
+        text += Dump(Json(key));
+        text += ':';
+        text += Dump(value);
+    }
+    text += '}';
     const std::string error = files::WriteAtomically(s.file, text);
     if (!error.empty()) {
         Log::Error("Could not save preferences: " + error);
@@ -90,7 +196,7 @@ bool PlayerPrefs::Save() {
 
 void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     PrefsState& s = State();
-    s.values = nlohmann::ordered_json::object();
+    Clear();
     s.file = dataDir / "prefs.json";
     if (std::string error = files::MakePrivateDirectory(dataDir); !error.empty())
         Log::Error("Preferences directory: " + error);
@@ -100,9 +206,13 @@ void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         if (!error.empty()) StartEmptyAfter(s.file, error);
         return;
     }
-    nlohmann::ordered_json parsed;
+    Json parsed;
     try {
-        parsed = nlohmann::ordered_json::parse(*text);
+        parsed = ParseJson(*text);
+    } catch (const JsonReadError& e) {
+        if (!Salvage(*text, e.what())) StartEmptyAfter(s.file, e.what());
+        RegisterSecrets();
+        return;
     } catch (const std::exception& e) {
         StartEmptyAfter(s.file, e.what());
         return;
@@ -111,12 +221,12 @@ void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         StartEmptyAfter(s.file, std::string("not a JSON object but ") + parsed.type_name());
         return;
     }
-    s.values = std::move(parsed);
+    for (auto& [key, value] : parsed.items()) Put(key, std::move(value));
     RegisterSecrets();
 }
 
 void PlayerPrefs::Close() {
-    State().values = nlohmann::ordered_json::object();
+    Clear();
     State().file.clear();
 }
 

@@ -67,7 +67,7 @@ public:
     static std::vector<T> FromJson(const std::string& json) {
         const std::string wrapped = "{ \"array\": " + json + "}";
         Wrapper<T> wrapper{};
-        from_json(nlohmann::ordered_json::parse(wrapped), wrapper);
+        from_json(ParseJson(wrapped), wrapper);
         return std::move(wrapper.array);
     }
 };

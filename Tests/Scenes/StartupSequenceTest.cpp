@@ -8,6 +8,7 @@
 #include "Scripts/UI/BootstrapLoader.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Tests/Scenes/StartupFixture.h"
+#include "Tests/Support/NestedJson.h"
 
 using namespace zuv;
 using namespace zuv::test;
@@ -172,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"BodyThatIsNotJson", "1.0.0", 0, Ok("<html>busy</html>"), false, false, "1.0.0",
                     "[Bootstrap] Parse Error: "},
         VersionCase{"MemberOfTheWrongKind", "1.0.0", 0, Ok(R"({"success":true,"data":{"android_version":7}})"),
-                    false, false, "1.0.0", "[Bootstrap] Parse Error: "}),
+                    false, false, "1.0.0", "[Bootstrap] Parse Error: "},
+        VersionCase{"NestedTooDeep", "1.0.0", 0,
+                    Ok(ObjectWithNested(60000, R"("success":true,"data":{"android_version":"2.0"})", "")), false,
+                    false, "1.0.0", "[Bootstrap] Parse Error: JSON nested deeper than 64 levels"}),
     [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
 TEST_F(StartupSequence, AnUnsuccessfulAnswerLogsOnlyTheBody) {

@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Tests/Engine/Platform/TempDir.h"
+#include "Tests/Support/NestedJson.h"
 
 using namespace zuv;
 using zuv::testing::TempDir;
@@ -62,12 +63,17 @@ TEST(AppConfig, AMissingOrBadFileIsLoggedAndDefaultsAreUsed) {
     WriteFile(tmp / "array.json", "[]");
     WriteFile(tmp / "kinds.json", R"({"game_api_base":"http://x","probe_url":5})");
     WriteFile(tmp / "empty.json", "");
-    for (const char* name : {"missing.json", "broken.json", "array.json", "kinds.json", "empty.json"}) {
+    WriteFile(tmp / "deep.json", zuv::test::ObjectWithNested(60000, R"("game_api_base":"http://x")", ""));
+    for (const char* name : {"missing.json", "broken.json", "array.json", "kinds.json", "empty.json", "deep.json"}) {
         LogCapture log;
         const AppConfig c = AppConfig::Load({"--config=" + (tmp / name).string()}, Env({{"HOME", "/h"}}));
         ExpectDefaults(c);
         EXPECT_EQ(log.Count(std::string("Config file ") + (tmp / name).string()), 1) << name;
     }
+    LogCapture log;
+    AppConfig::Load({"--config=" + (tmp / "deep.json").string()}, Env({{"HOME", "/h"}}));
+    EXPECT_TRUE(log.ContainsExact("Config file " + (tmp / "deep.json").string() +
+                                  " is not valid (JSON nested deeper than 64 levels); using the defaults"));
     Log::ClearSecrets();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Platform/JsonRecord.h"
+#include "Tests/Support/NestedJson.h"
 
 using namespace zuv;
 
@@ -124,6 +125,28 @@ TEST(JsonRecord, BodiesThatAreNotRecordsAreErrors) {
     }
     EXPECT_NE(ReadJson<Answer>(R"({"assets":[{"id":"x"}]})").error.find("'assets'"), std::string::npos)
         << "the error names the member";
+}
+
+TEST(JsonRecord, NestingBeyondTheLimitIsRefusedWhileParsing) {
+    using zuv::test::NestedArrays;
+    const std::string deepest = std::string("{\"a\":") + NestedArrays(MAX_JSON_DEPTH - 1) + "}";
+    EXPECT_NO_THROW(ParseJson(deepest)) << "an object holding arrays to the limit";
+    EXPECT_FALSE(ReadJson<Answer>(deepest).failed());
+    EXPECT_NO_THROW(ParseJson(NestedArrays(MAX_JSON_DEPTH)));
+    const std::string refused[] = {
+        NestedArrays(MAX_JSON_DEPTH + 1),
+        std::string("{\"a\":") + NestedArrays(MAX_JSON_DEPTH) + "}",
+        std::string(MAX_JSON_DEPTH, '[') + "{}" + std::string(MAX_JSON_DEPTH, ']'),
+        NestedArrays(1000000),
+        NestedArrays(1000000).substr(0, 1000000),  // never closed: refused before the end is seen
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.size());
+        EXPECT_THROW(ParseJson(text), JsonReadError);
+        const auto r = ReadJson<Answer>(text);
+        EXPECT_FALSE(r.record);
+        EXPECT_EQ(r.error, "JSON nested deeper than 64 levels");
+    }
 }
 
 TEST(JsonRecord, ParsesInt32WithSpaceAndSign) {

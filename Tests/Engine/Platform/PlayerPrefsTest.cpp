@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Tests/Engine/Platform/TempDir.h"
+#include "Tests/Support/NestedJson.h"
 
 using namespace zuv;
 using zuv::testing::ModeOf;
@@ -57,11 +58,12 @@ TEST_F(PlayerPrefsTest, UnsavedChangesAreLostAndMissingKeysReadAsTheDefault) {
 }
 
 TEST_F(PlayerPrefsTest, AValueOfTheOtherKindReadsAsTheDefault) {
-    WriteFile(file(), R"({"a":"7","b":7,"c":1.5,"d":true,"e":4294967296,"f":null,"g":{"x":1}})");
+    WriteFile(file(), R"({"a":"7","b":7,"c":1.5,"d":true,"e":4294967296,"f":null,"g":{"x":1},)"
+                      R"("h":1e300,"i":123456789012345678901234567890,"j":-9223372036854775809,"k":[[1]]})");
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("a", -1), -1);
     EXPECT_EQ(PlayerPrefs::GetString("b", "def"), "def");
-    for (const char* key : {"c", "d", "e", "f", "g"}) {
+    for (const char* key : {"c", "d", "e", "f", "g", "h", "i", "j", "k"}) {
         EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
         EXPECT_EQ(PlayerPrefs::GetInt(key, -1), -1) << key;
         EXPECT_EQ(PlayerPrefs::GetString(key, "def"), "def") << key;
@@ -69,6 +71,15 @@ TEST_F(PlayerPrefsTest, AValueOfTheOtherKindReadsAsTheDefault) {
     PlayerPrefs::SetString("b", "now text");
     EXPECT_EQ(PlayerPrefs::GetInt("b", -1), -1);
     EXPECT_EQ(PlayerPrefs::GetString("b"), "now text");
+    PlayerPrefs::SetInt("g", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("g"), 3) << "a value of any kind can be replaced";
+    // Odd values are written back as they read and the file reads again.
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("g"), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("b"), "now text");
+    EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "prefs.json.corrupt-1"));
 }
 
 TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAll) {
@@ -131,7 +142,7 @@ TEST_F(PlayerPrefsTest, ALeftoverTemporaryFileIsIgnoredAndReplaced) {
 }
 
 TEST_F(PlayerPrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-    const char* bodies[] = {"{\"UserId\":4", "[1,2,3]", "\xff\xfe garbage", "42"};
+    const char* bodies[] = {"{\"UserId\":4", "[1,2,3]", "\xff\xfe garbage", "42", "{\"UserId\":4,\"h\":1e400}"};
     int n = 0;
     for (const char* body : bodies) {
         ++n;
@@ -148,6 +159,53 @@ TEST_F(PlayerPrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     ASSERT_TRUE(PlayerPrefs::Save());
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("UserId"), 7);
+}
+
+TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingItsPlainValues) {
+    using zuv::test::NestedArrays;
+    using zuv::test::ObjectWithNested;
+    struct Case {
+        const char* name;
+        std::string body;
+        int selectedLanguage;  // -1: not kept
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain values around a member a million deep",
+         ObjectWithNested(1000000, R"("SelectedLanguage":1,"AccessToken":"tok-0123456789")", R"("UserId":9)"), 1,
+         "; moved it to prefs.json.corrupt-1 and kept its 3 plain values, leaving out 1 nested ones"},
+        {"nothing plain to keep", "[" + NestedArrays(1000000) + "]", -1,
+         "; moved it to prefs.json.corrupt-2 and starting with empty preferences"},
+        {"deep and then broken", ObjectWithNested(100, R"("SelectedLanguage":1)", "").substr(0, 150), -1,
+         "; moved it to prefs.json.corrupt-3 and starting with empty preferences"},
+    };
+    PlayerPrefs::MarkSecret("AccessToken");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(file(), c.body);
+        LogCapture log;
+        Restart();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].text, "Preferences file " + file().string() +
+                                           " is unreadable (JSON nested deeper than 64 levels)" + c.logged);
+        EXPECT_EQ(PlayerPrefs::GetInt("SelectedLanguage", -1), c.selectedLanguage);
+        EXPECT_FALSE(std::filesystem::exists(file()));
+    }
+    Restart();
+    ASSERT_EQ(ReadFile(dataDir() / "prefs.json.corrupt-1"), cases[0].body) << "the original is kept aside";
+    WriteFile(file(), cases[0].body);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("AccessToken"), "tok-0123456789");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserId"), 9);
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(ReadFile(file()), R"({"SelectedLanguage":1,"AccessToken":"tok-0123456789","UserId":9})");
+    LogCapture log;
+    Log::Info("tok-0123456789");
+    EXPECT_TRUE(log.ContainsExact("***")) << "a kept secret is still redacted";
+    Log::ClearSecrets();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("SelectedLanguage"), 1) << "the next start reads the saved file";
 }
 
 TEST_F(PlayerPrefsTest, SecretValuesAreRedactedFromTheLog) {

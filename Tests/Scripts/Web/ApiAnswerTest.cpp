@@ -14,6 +14,7 @@
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/PlayerStats.h"
 #include "Tests/Scripts/Web/WebFixture.h"
+#include "Tests/Support/NestedJson.h"
 
 namespace zuv::test {
 namespace {
@@ -89,8 +90,12 @@ TEST_F(ApiAnswerTest, GemBalanceAnswers) {
         EXPECT_EQ(got, c.reported);
         EXPECT_TRUE(Logged(c.level, c.line));
     }
-    // Bodies the reader refuses or that hold no record report nothing.
-    for (const char* body : {"", "1000", "[]", "{broken", R"({"coin":"many"})", R"({"coin":3000000000})"}) {
+    // Bodies the reader refuses or that hold no record report nothing; one nested 60,000 deep
+    // is refused before it is built.
+    const std::string deep = ObjectWithNested(60000, "", "\"coin\":5");
+    for (const std::string& body :
+         {std::string(""), std::string("1000"), std::string("[]"), std::string("{broken"),
+          std::string(R"({"coin":"many"})"), std::string(R"({"coin":3000000000})"), deep}) {
         SCOPED_TRACE(body);
         w.log.Clear();
         fake.Queue(kGems, Ok(body));
@@ -99,6 +104,7 @@ TEST_F(ApiAnswerTest, GemBalanceAnswers) {
         EXPECT_FALSE(called);
         EXPECT_EQ(LinesStartingWith("Gem Parse Error: ").size(), 1u);
     }
+    EXPECT_TRUE(Logged(LogLevel::Error, "Gem Parse Error: JSON nested deeper than 64 levels"));
 }
 
 TEST_F(ApiAnswerTest, AssetListAnswers) {
@@ -120,6 +126,8 @@ TEST_F(ApiAnswerTest, AssetListAnswers) {
         {"empty body", Ok(""), Ids{}, ""},
         {"a bare list", Ok(R"([{"assetId":"royal_card"}])"), std::nullopt, "Assets Parse Error: "},
         {"an id that is not text", Ok(R"({"assets":[{"assetId":7}]})"), std::nullopt, "Assets Parse Error: "},
+        {"nested 60,000 deep", Ok(ObjectWithNested(60000, R"("assets":[{"assetId":"royal_card"}])", "")),
+         std::nullopt, "Assets Parse Error: JSON nested deeper than 64 levels"},
         {"server error", Status(500), std::nullopt, "Fetch Assets Failed: HTTP/1.1 500 Internal Server Error"},
         {"no connection", Down(), std::nullopt, "Fetch Assets Failed: Couldn't connect to server"},
     };
@@ -186,6 +194,8 @@ TEST_F(ApiAnswerTest, LeaderboardAnswers) {
         {"empty body", Ok(""), Names{}, std::nullopt, true, ""},
         {"a bare list", Ok(R"([{"username":"x"}])"), std::nullopt, std::nullopt, false, "Leaderboard Parse Error: "},
         {"not JSON", Ok("<html>busy</html>"), std::nullopt, std::nullopt, false, "Leaderboard Parse Error: "},
+        {"nested 60,000 deep", Ok(ObjectWithNested(60000, R"("leaderboard":[])", "")), std::nullopt, std::nullopt,
+         false, "Leaderboard Parse Error: JSON nested deeper than 64 levels"},
         {"server error with a body", Status(500, "oops"), std::nullopt, "HTTP/1.1 500 Internal Server Error", false,
          "Leaderboard Fetch Error: HTTP/1.1 500 Internal Server Error | oops"},
         {"no connection, so no body", Down(), std::nullopt, "Couldn't connect to server", false,
