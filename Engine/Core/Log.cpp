@@ -1,8 +1,12 @@
 #include "Engine/Core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 namespace zuv {
 namespace {
@@ -31,6 +35,48 @@ std::string Redact(std::string_view text) {
     return out;
 }
 
+bool NeedsEscape(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0 &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// C0 controls and DEL as "\n", "\r", "\t" or "\xHH"; the C1 controls U+0080-U+009F (which
+// some terminals read as escape sequences) as "\u00HH".
+std::string Escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+            const auto n = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[n >> 4];
+            out += kHex[n & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "";
@@ -44,7 +90,8 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    const std::string line = s.secrets.empty() ? std::string(text) : Redact(text);
+    std::string line = s.secrets.empty() ? std::string(text) : Redact(text);
+    if (NeedsEscape(line)) line = Escape(line);
     if (s.echo || level == LogLevel::Error) std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
     if (s.file) {
         std::fprintf(s.file, "%s%s\n", Prefix(level), line.c_str());
@@ -56,7 +103,21 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    if (path.empty()) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    s.file = ::fdopen(fd, "a");
+    if (!s.file) ::close(fd);
+}
+
+std::string LogExcerpt(std::string_view text) {
+    if (text.size() <= LOG_EXCERPT_BYTES) return std::string(text);
+    size_t cut = LOG_EXCERPT_BYTES;
+    // Back off over continuation bytes so that a character is never split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }

@@ -42,7 +42,7 @@ Task EconomyAPI::FetchGemBalance(std::function<void(int)> onSuccess) {
         Log::Error("Fetch Gems Failed: " + result.error);
         co_return;
     }
-    Log::Info("Gem Response: " + result.body);
+    Log::Info("Gem Response: " + LogExcerpt(result.body));
     const auto read = ReadJson<GemBalanceResponse>(result.body);
     if (read.failed() || !read.record) {
         Log::Error("Gem Parse Error: " + (read.failed() ? read.error : std::string("the answer was empty")));
@@ -59,7 +59,7 @@ Task EconomyAPI::FetchMyAssets(std::function<void(std::vector<std::string>)> onS
         Log::Error("Fetch Assets Failed: " + result.error);
         co_return;
     }
-    Log::Info("Assets Response: " + result.body);
+    Log::Info("Assets Response: " + LogExcerpt(result.body));
     const auto read = ReadJson<AssetListResponse>(result.body);
     if (read.failed()) {
         Log::Error("Assets Parse Error: " + read.error);
@@ -80,14 +80,14 @@ Task EconomyAPI::FetchUserPoints(std::string gameType, std::function<void(int)> 
         Log::Error("Fetch Points Failed: " + result.error);
         co_return;
     }
-    Log::Info("Points Response: " + result.body);
+    Log::Info("Points Response: " + LogExcerpt(result.body));
     if (const auto bare = ParseInt32(result.body)) {
         if (onSuccess) onSuccess(*bare);
         co_return;
     }
     const auto read = ReadJson<PointsResponse>(result.body);
     if (read.failed() || !read.record) {
-        Log::Error("Could not parse Points: " + result.body);
+        Log::Error("Could not parse Points: " + LogExcerpt(result.body));
         co_return;
     }
     if (onSuccess) onSuccess(read.record->totalPoints);

@@ -18,7 +18,7 @@ Task LeaderboardAPI::FetchLeaderboard(std::function<void(std::vector<Leaderboard
     co_await request.Send();
     const HttpResult& result = request.result();
     if (!result.success) {
-        Log::Error("Leaderboard Fetch Error: " + result.error + " | " + result.body);
+        Log::Error("Leaderboard Fetch Error: " + result.error + " | " + LogExcerpt(result.body));
         if (onFailure) onFailure(result.error);
         co_return;
     }

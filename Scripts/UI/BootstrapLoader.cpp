@@ -47,7 +47,7 @@ Task BootstrapLoader::StartupSequence() {
     if (!request.isDone()) co_await answer;
 
     if (request.result().success) {
-        Log::Info("[Bootstrap] Settings: " + request.result().body);
+        Log::Info("[Bootstrap] Settings: " + LogExcerpt(request.result().body));
         StoreSettings(request.result().body);
     } else {
         Log::Error("[Bootstrap] API Error: " + request.result().error);

@@ -147,7 +147,7 @@ Task RegistrationController::RegisterUserWithGameApi(std::string username, std::
     SetLoading(false);
     const HttpResult& result = request.result();
     if (!result.success) {
-        Log::Error("Game API Error: " + result.error + " | " + result.body);
+        Log::Error("Game API Error: " + result.error + " | " + LogExcerpt(result.body));
         ShowToast("Failed to login to Game Server.");
         co_return;
     }

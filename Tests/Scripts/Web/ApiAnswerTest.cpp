@@ -26,6 +26,9 @@ const std::string kBuy = kFakeBase + "/api/assets/buy";
 const std::string kBoard = kFakeBase + "/api/leaderboard?platformName=mobile&gameType=zuv&limit=50";
 const std::string kSubmit = kFakeBase + "/api/leaderboard/points";
 
+// A gem answer of 600,000 bytes.
+const std::string kBigGems = R"({"coin":5,"pad":")" + std::string(600000 - 19, 'x') + R"("})";
+
 FakeHttpAnswer Ok(std::string body, long status = 200) { return {status, std::move(body), {}, 1, 0}; }
 FakeHttpAnswer Status(long status, std::string body = {}) { return {status, std::move(body), {}, 1, 0}; }
 FakeHttpAnswer Down() { return {0, {}, "Couldn't connect to server", 1, 0}; }
@@ -47,7 +50,7 @@ protected:
 TEST_F(ApiAnswerTest, PointsAnswers) {
     const IntCase cases[] = {
         {"bare", Ok("1234"), 1234, LogLevel::Info, "Points Response: 1234"},
-        {"white space around", Ok(" \n 42\t "), 42, LogLevel::Info, "Points Response:  \n 42\t "},
+        {"white space around", Ok(" \n 42\t "), 42, LogLevel::Info, "Points Response:  \\n 42\\t "},
         {"minus sign", Ok("-17"), -17, LogLevel::Info, "Points Response: -17"},
         {"plus sign", Ok("+8"), 8, LogLevel::Info, "Points Response: +8"},
         {"largest", Ok("2147483647"), 2147483647, LogLevel::Info, "Points Response: 2147483647"},
@@ -77,6 +80,8 @@ TEST_F(ApiAnswerTest, GemBalanceAnswers) {
         {"balance", Ok(R"({"userId":3,"coin":1000})"), 1000, LogLevel::Info, R"(Gem Response: {"userId":3,"coin":1000})"},
         {"unknown members", Ok(R"({"coin":5,"extra":[1]})"), 5, LogLevel::Info, R"(Gem Response: {"coin":5,"extra":[1]})"},
         {"without coin", Ok(R"({"userId":3})"), 0, LogLevel::Info, R"(Gem Response: {"userId":3})"},
+        {"a 600 KB answer is logged cut", Ok(kBigGems), 5, LogLevel::Info,
+         "Gem Response: " + kBigGems.substr(0, LOG_EXCERPT_BYTES) + "... (600000 bytes)"},
         {"unauthorised", Status(401, R"({"error":"no"})"), std::nullopt, LogLevel::Error,
          "Fetch Gems Failed: HTTP/1.1 401 Unauthorized"},
         {"no connection", Down(), std::nullopt, LogLevel::Error, "Fetch Gems Failed: Couldn't connect to server"},
