@@ -4,15 +4,44 @@
 
 namespace zuv {
 
-nlohmann::ordered_json ParseJson(std::string_view text) {
-    using Event = nlohmann::ordered_json::parse_event_t;
-    // `depth` counts the containers already open around the one that starts.
-    const auto refuseDeep = [](int depth, Event event, const nlohmann::ordered_json&) {
-        if ((event == Event::object_start || event == Event::array_start) && depth >= MAX_JSON_DEPTH)
+namespace {
+
+// nlohmann's own tree builder with a count of the open containers: one that would open
+// deeper than the limit stops the parse before it is made. (The library's callback parser
+// could do the same, but it searches a container's members each time one of them ends,
+// which makes a long list cost the square of its length.)
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
+public:
+    using json_sax_dom_parser::json_sax_dom_parser;
+
+    bool start_object(std::size_t len) { return Open() && json_sax_dom_parser::start_object(len); }
+    bool start_array(std::size_t len) { return Open() && json_sax_dom_parser::start_array(len); }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    bool Open() {
+        if (++depth_ > MAX_JSON_DEPTH)
             throw JsonReadError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
         return true;
-    };
-    return nlohmann::ordered_json::parse(text, refuseDeep);
+    }
+
+    int depth_ = 0;
+};
+
+}  // namespace
+
+nlohmann::ordered_json ParseJson(std::string_view text) {
+    nlohmann::ordered_json result;
+    DepthLimitedBuilder builder(result);
+    nlohmann::ordered_json::sax_parse(text, &builder);
+    return result;
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {

@@ -60,15 +60,17 @@ Task EconomyAPI::FetchMyAssets(std::function<void(std::vector<std::string>)> onS
         co_return;
     }
     Log::Info("Assets Response: " + LogExcerpt(result.body));
-    const auto read = ReadJson<AssetListResponse>(result.body);
+    auto read = ReadJson<AssetListResponse>(result.body);
     if (read.failed()) {
         Log::Error("Assets Parse Error: " + read.error);
         co_return;
     }
     std::vector<std::string> ids;
-    if (read.record && read.record->assets)
-        for (const AssetItemDTO& item : *read.record->assets)
-            if (!item.assetId.empty()) ids.push_back(item.assetId);
+    if (read.record && read.record->assets) {
+        ids.reserve(read.record->assets->size());
+        for (AssetItemDTO& item : *read.record->assets)
+            if (!item.assetId.empty()) ids.push_back(std::move(item.assetId));
+    }
     if (onSuccess) onSuccess(std::move(ids));
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Core/PlayerStats.h"
 #include "Scripts/UI/GemDisplay.h"
 #include "Scripts/UI/ScoreDisplayUI.h"
+#include "Tests/Engine/Platform/TempDir.h"
 #include "Tests/Scripts/Web/WebFixture.h"
 
 namespace zuv::test {
@@ -122,6 +123,31 @@ TEST_F(GameEconomyTest, BeforeRegistrationNothingIsAskedAndTheStoredValuesStay) 
     ASSERT_EQ(fake.Sent().size(), 3u);
     EXPECT_EQ(*fake.Sent()[0].Header("Authorization"), "Bearer tok-5a6b7c8d");
     EXPECT_EQ(economy->GetGems(), 70);
+}
+
+TEST_F(GameEconomyTest, AHugeAssetListStoresABoundedSetOfFlags) {
+    // 200,000 ids, with two that are far too long and one repeated, as a hostile server may send.
+    const std::string longId(GameEconomy::MAX_ASSET_ID_BYTES + 1, 'L');
+    std::string body = R"({"assets":[{"assetId":")" + longId + R"("},{"assetId":"s0"})";
+    for (int i = 1; i < 200000; ++i) body += R"(,{"assetId":"s)" + std::to_string(i) + R"("})";
+    body += R"(,{"assetId":")" + longId + "x" + R"("}]})";
+    AnswerSync("{}", body, "0");
+    MakeEconomy();
+    Settle();
+    EXPECT_TRUE(Logged(LogLevel::Info, "Synced Assets: Found 200002 items."));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "Synced Assets: left out 2 ids longer than 128 bytes"));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "Synced Assets: stored the first 1000 of 200000 ids; the rest are left out"));
+    EXPECT_EQ(LinesStartingWith("Synced Assets: ").size(), 3u) << "one line each, not one per id";
+    EXPECT_EQ(PlayerPrefs::GetInt("Owned_s0"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Owned_s999"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Owned_s1000"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Owned_" + longId));
+
+    // The file holds what was stored and nothing more.
+    const std::string saved = testing::ReadFile(PlayerPrefs::FilePath());
+    size_t flags = 0;
+    for (size_t at = saved.find("\"Owned_"); at != std::string::npos; at = saved.find("\"Owned_", at + 1)) ++flags;
+    EXPECT_EQ(flags, 1000u);
 }
 
 TEST_F(GameEconomyTest, ASecondStoreDestroysItsObjectAndStartsNothing) {
