@@ -1,7 +1,11 @@
 #pragma once
-// Crash reporting: a dependency check of the report folder (DATA_DIR/crashes), then
-// backward-cpp's signal handling, with each fatal signal and each uncaught exception
-// written as a report (stack trace included) to crash-<time>-<pid>.txt in that folder.
+// Crash reporting: a dependency check of the report folder (DATA_DIR/crashes), then each
+// fatal signal and each uncaught exception written as a report to crash-<time>-<pid>.txt in
+// that folder. A signal's report is written with async-signal-safe calls only (the signal,
+// the faulting address, the raw return addresses and the memory map), so that a fault
+// inside the allocator or under any other lock still ends the process at once; the next
+// start adds its symbols (function, file, line) through backward-cpp. An uncaught
+// exception's report carries backward-cpp's symbolised trace at once.
 #include <filesystem>
 
 #include "Engine/Core/Task.h"
@@ -38,6 +42,9 @@ public:
     /// From now on fatal signals and uncaught exceptions write a report; false (and
     /// nothing installed) when the folder is not usable.
     static bool EnableFatalReporting();
+    /// Adds symbols to every earlier signal report in the folder that has none yet (done
+    /// by `EnableFatalReporting`); how many reports gained them.
+    static int SymbolisePendingReports();
     static bool fatalReportingEnabled();
 };
 

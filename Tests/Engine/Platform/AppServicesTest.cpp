@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Analytics.h"
@@ -32,6 +39,40 @@ std::string Reports(const std::filesystem::path& dir) {
     if (!std::filesystem::exists(dir)) return all;
     for (const auto& e : std::filesystem::directory_iterator(dir)) all += ReadFile(e.path());
     return all;
+}
+
+// An address no page is mapped at, out of the compiler's sight.
+volatile std::uintptr_t g_unmapped = 0x10;
+
+// Stands in for stderr while malloc_stats writes with the main arena's lock held: the write
+// faults, as a fault inside the allocator would.
+ssize_t FaultWhileWriting(void*, const char*, size_t) {
+    *reinterpret_cast<volatile int*>(g_unmapped) = 1;
+    return -1;
+}
+
+// Forks a child that crashes with the allocator's lock held and waits at most a second for
+// it to end; the child's exit status, or nothing when it had to be killed.
+std::optional<int> CrashWithTheAllocatorLocked(const std::filesystem::path& dir) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::thread([] {}).join();  // the allocator takes its locks once a second thread has run
+        CrashReporting::SetDirectory(dir);
+        if (!CrashReporting::EnableFatalReporting()) ::_exit(3);
+        FILE* faulting = ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &FaultWhileWriting, nullptr, nullptr});
+        ::setvbuf(faulting, nullptr, _IONBF, 0);
+        stderr = faulting;
+        ::malloc_stats();
+        ::_exit(4);
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool inTime = pidfd >= 0 && ::poll(&ended, 1, 1000) == 1;
+    if (!inTime) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (pidfd >= 0) ::close(pidfd);
+    return inTime ? std::optional<int>(status) : std::nullopt;
 }
 
 }  // namespace
@@ -149,4 +190,40 @@ TEST(CrashReportingDeathTest, FatalSignalsAndUncaughtExceptionsWriteReports) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
             << "one report per crash";
     }
+}
+
+TEST(CrashReporting, AFaultWhileTheAllocatorIsLockedEndsAtOnceWithAReportSymbolisedLater) {
+    TempDir tmp;
+    const std::filesystem::path dir = tmp / "crashes";
+    const std::optional<int> status = CrashWithTheAllocatorLocked(dir);
+    ASSERT_TRUE(status) << "the crashed process was still running after a second";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
+
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    const std::filesystem::path report = std::filesystem::directory_iterator(dir)->path();
+    EXPECT_EQ(ModeOf(report), 0600u);
+    const std::string raw = ReadFile(report);
+    EXPECT_NE(raw.find("crashed: Segmentation fault (signal 11, code 1) at address 0x0000000000000010\n"),
+              std::string::npos)
+        << raw;
+    EXPECT_NE(raw.find("\n#2 0x"), std::string::npos) << "return addresses of several frames:\n" << raw;
+    EXPECT_NE(raw.find("\nMemory map:\n"), std::string::npos);
+    EXPECT_TRUE(raw.ends_with("End of report\n")) << raw;
+
+    // The next start adds the symbols, once; a report of another build is left unresolved.
+    const std::filesystem::path otherBuild = dir / "crash-1-1.txt";
+    std::string altered = raw;
+    altered.replace(altered.find("\nExecutable: ") + 13, 0, "/elsewhere");
+    zuv::testing::WriteFile(otherBuild, altered);
+    CrashReporting::SetDirectory(dir);
+    EXPECT_EQ(CrashReporting::SymbolisePendingReports(), 2);
+    EXPECT_EQ(CrashReporting::SymbolisePendingReports(), 0);
+    CrashReporting::SetDirectory({});
+    const std::string symbolised = ReadFile(report);
+    EXPECT_TRUE(symbolised.starts_with(raw));
+    const std::string symbols = symbolised.substr(raw.size());
+    EXPECT_TRUE(symbols.starts_with("Symbols (resolved on a later start):\n#0 0x")) << symbols;
+    EXPECT_NE(symbols.find("FaultWhileWriting"), std::string::npos) << symbols;
+    EXPECT_NE(symbols.find("AppServicesTest.cpp:"), std::string::npos) << symbols;
+    EXPECT_TRUE(ReadFile(otherBuild).ends_with("not resolved: the program has changed since the crash\n"));
 }
