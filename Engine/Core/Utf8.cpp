@@ -79,4 +79,19 @@ std::string Encode(std::u32string_view s) {
     return out;
 }
 
+bool IsLayoutControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string Displayable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        if (Next(s, i, c) && !IsLayoutControl(c)) Append(out, c);
+    }
+    return out;
+}
+
 }  // namespace zuv::utf8

@@ -16,4 +16,11 @@ bool Next(std::string_view s, std::size_t& i, char32_t& c);
 void Append(std::string& out, char32_t c);
 std::string Encode(std::u32string_view s);
 
+/// Whether `c` may change how the text around it is shown: a C0 or C1 control, DEL, a
+/// bidirectional mark, embedding, override or isolate, or a line or paragraph separator.
+bool IsLayoutControl(char32_t c);
+/// `s` without its layout controls and malformed bytes: safe to show in a label whatever
+/// sent it (a name from the leaderboard or from another peer).
+std::string Displayable(std::string_view s);
+
 }  // namespace zuv::utf8

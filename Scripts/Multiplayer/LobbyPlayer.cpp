@@ -16,7 +16,7 @@ std::string LobbyPlayer::CleanNickname(const std::string& name) {
     utf8::Decode(name, chars);
     std::u32string kept;
     for (char32_t c : chars) {
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+        if (utf8::IsLayoutControl(c)) continue;
         if (kept.size() == session::NetworkedString::MAX_CHARS) break;
         kept.push_back(c);
     }

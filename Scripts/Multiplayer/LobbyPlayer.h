@@ -45,7 +45,8 @@ public:
     void Despawned() override;
     void NetworkUpdate() override;
 
-    /// A name as a peer may show it: control characters removed, at most 16 characters.
+    /// A name as a peer may show it: control and bidirectional characters removed, at most
+    /// 16 characters.
     static std::string CleanNickname(const std::string& name);
     /// The nickname of a spawned player, cleaned for display.
     std::string DisplayName() const { return CleanNickname(Nickname.Get()); }

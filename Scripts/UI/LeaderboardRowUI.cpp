@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Engine/Core/Utf8.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/UI/NumberFormat.h"
@@ -9,7 +10,7 @@
 namespace zuv {
 
 void LeaderboardRowUI::Setup(int rank, const std::string& playerName, int score) {
-    if (Text* name = nameText.Get()) name->text = playerName;
+    if (Text* name = nameText.Get()) name->text = utf8::Displayable(playerName);
     if (Text* points = scoreText.Get()) points->text = FormatN0(score);
 
     const bool medal = rank >= 1 && rank <= 3;

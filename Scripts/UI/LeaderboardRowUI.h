@@ -25,6 +25,7 @@ public:
     /// Shown only on the top three rows; entries may be empty.
     std::vector<Ref<GameObject>> topRankDecorations;
 
+    /// Shows a row; the name, which comes from the server, is shown without layout controls.
     void Setup(int rank, const std::string& playerName, int score);
 };
 

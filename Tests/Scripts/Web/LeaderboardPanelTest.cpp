@@ -99,6 +99,18 @@ TEST_F(LeaderboardPanelTest, ServerRowsKeepTheServersOrderWithMedalsRanksAndGrou
     EXPECT_FALSE(w.Active("Canvas/LeaderboardPanel"));
 }
 
+TEST_F(LeaderboardPanelTest, NamesFromTheServerAreShownWithoutLayoutControls) {
+    fake.Answer(kBoard, 200,
+                R"({"leaderboard":[)" + Entry(1, R"(\u202Egnp.exe\u2066)", 40) + "," +
+                    Entry(2, R"(Ni\nmal\u001b[2J\u0085)", 30) + "," + Entry(3, R"(\u200F\u2028)", 20) + "]}");
+    LoadPanel();
+    FirstFrameAndAnswer();
+    ASSERT_EQ(Content()->childCount(), 3u);
+    EXPECT_EQ(RowUI(0)->nameText->text, "gnp.exe");
+    EXPECT_EQ(RowUI(1)->nameText->text, "Nimal[2J");
+    EXPECT_EQ(RowUI(2)->nameText->text, "");
+}
+
 TEST_F(LeaderboardPanelTest, ARowShowsAMedalForTheTopThreeAndTwoDigitRanksBelow) {
     Sprite gold, silver, bronze;
     gold.name = "gold";
