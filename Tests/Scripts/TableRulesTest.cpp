@@ -1,8 +1,12 @@
 // The table's rules: the token rule and the long-lived tally, the trick winner, the
-// follow-suit test and the record of the last trick.
+// follow-suit test, the bots' plays over whole rounds and the record of the last trick.
 #include "Tests/Scripts/TableFixture.h"
 
+#include <map>
+#include <random>
+
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Scene.h"
 #include "Scripts/Core/ScoreManager.h"
 
 using namespace zuv;
@@ -143,6 +147,63 @@ TEST_F(TableTest, FollowSuitRefusesOtherSuitsOnlyWhileTheHandHoldsTheLedSuit) {
     }
     heart->isPlayable = false;  // no longer in the hand
     EXPECT_TRUE(table->IsValidMove(club)) << "without the led suit any card goes";
+}
+
+// Whole rounds on fresh tables, each from its own seed, the bots choosing trump: the human
+// plays a random legal card, and every card put on the table is checked against what its
+// seat held at that moment.
+TEST_F(TableTest, BotsPlayOnlyTheirOwnCardsAndFollowSuitWhenTheyCan) {
+    constexpr int DEALS = 30;
+    SceneRegistry::Register("BotRound", [this] { BuildTable(); });
+    int boundToFollow = 0, freeToDiscard = 0;
+    for (int deal = 0; deal < DEALS; ++deal) {
+        SCOPED_TRACE("deal " + std::to_string(deal));
+        PlayerPrefs::SetInt(GameManager::PREF_TRUMP_SELECTOR, 1 + deal % 3);
+        Random::Seed(1000 + static_cast<uint64_t>(deal));
+        std::mt19937 human(static_cast<uint32_t>(deal));
+        w.LoadSceneNow("BotRound");
+        std::map<int, std::vector<CardRef>> held;  // each seat's cards not yet played
+        size_t seenInTrick = 0;
+        int plays = 0;
+        for (int frame = 0; frame < 6000 && plays < 32; ++frame) {
+            if (held.empty() && deck->cardsDealtPerPlayer == 8)
+                for (int seat = 0; seat < 4; ++seat)
+                    for (CardObject* c : Hand(seat)) held[seat].push_back(c->myData);
+            if (!held.empty() && table->currentPlayerIndex == 0 && table->currentTrick.size() == seenInTrick &&
+                seenInTrick < 4) {
+                std::vector<CardObject*> legal;
+                for (CardObject* c : Hand(0))
+                    if (c->isPlayable && table->IsValidMove(c)) legal.push_back(c);
+                if (!legal.empty()) table->OnCardPlayed(legal[human() % legal.size()]);
+            }
+            if (table->currentTrick.size() < seenInTrick) seenInTrick = 0;  // the trick was collected
+            for (; seenInTrick < table->currentTrick.size(); ++seenInTrick, ++plays) {
+                const CardObject* card = table->currentTrick[seenInTrick].Get();
+                ASSERT_NE(card, nullptr);
+                ASSERT_FALSE(held.empty()) << "a card was played before the deal ended";
+                const int seat = card->ownerIndex;
+                std::vector<CardRef>& hand = held[seat];
+                const auto it = std::find(hand.begin(), hand.end(), card->myData);
+                ASSERT_NE(it, hand.end()) << "seat " << seat << " played a card it did not hold";
+                if (seenInTrick > 0) {
+                    const Suit led = table->currentTrick.front()->myData->suit;
+                    const bool holdsLed = std::any_of(hand.begin(), hand.end(), [&](const CardRef& c) { return c->suit == led; });
+                    if (holdsLed) {
+                        EXPECT_EQ(card->myData->suit, led) << "seat " << seat << " holding " << SuitName(led)
+                                                           << " played " << SuitName(card->myData->suit);
+                    }
+                    if (seat != 0) ++(holdsLed ? boundToFollow : freeToDiscard);
+                }
+                hand.erase(it);
+            }
+            if (::testing::Test::HasFatalFailure()) return;
+            if (plays < 32) w.Step(kDt);
+        }
+        EXPECT_EQ(plays, 32) << "the round was not played out";
+    }
+    SceneRegistry::Unregister("BotRound");
+    EXPECT_GT(boundToFollow, 100) << "bots seldom had to follow suit; the deals test too little";
+    EXPECT_GT(freeToDiscard, 20) << "bots seldom lacked the led suit; the deals test too little";
 }
 
 TEST_F(TableTest, LastTrickRecordsEachSeatsCardAndLeavesOthersEmpty) {
