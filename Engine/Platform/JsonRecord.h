@@ -6,6 +6,7 @@
 // defaults, and a member of the wrong kind (or an integer outside 32 bits) is a read error.
 // A `std::optional` member tells an absent nested record or list from an empty one.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -163,6 +164,28 @@ JsonRead<T> ReadJson(std::string_view body) {
         out.error = e.what();
     }
     return out;
+}
+
+/// Reads a body holding an object with a list member `member` (other members are skipped
+/// unread), handing each element of the list to `onElement` as soon as it has been read, so
+/// that a long list is never held as JSON whole. Returns the error text (empty when the
+/// body read); an empty body, a missing or null member read as an empty list.
+std::string StreamJsonList(std::string_view body, const char* member,
+                           const std::function<void(const nlohmann::ordered_json&)>& onElement);
+
+/// `StreamJsonList` with each element read as a `T`, as a list member of records reads in
+/// `ReadJson`: the same errors, the member named in them.
+template <class T>
+std::string ReadJsonList(std::string_view body, const char* member, const std::function<void(T&&)>& onRecord) {
+    return StreamJsonList(body, member, [&](const nlohmann::ordered_json& element) {
+        T record{};
+        try {
+            json::ReadValue(element, record);
+        } catch (const JsonReadError& e) {
+            throw JsonReadError(std::string("member '") + member + "': " + e.what());
+        }
+        onRecord(std::move(record));
+    });
 }
 
 /// A record as compact JSON in UTF-8, members in declaration order (invalid UTF-8 in a

@@ -60,16 +60,14 @@ Task EconomyAPI::FetchMyAssets(std::function<void(std::vector<std::string>)> onS
         co_return;
     }
     Log::Info("Assets Response: " + LogExcerpt(result.body));
-    auto read = ReadJson<AssetListResponse>(result.body);
-    if (read.failed()) {
-        Log::Error("Assets Parse Error: " + read.error);
-        co_return;
-    }
+    // Read item by item: a long list is never held as JSON whole.
     std::vector<std::string> ids;
-    if (read.record && read.record->assets) {
-        ids.reserve(read.record->assets->size());
-        for (AssetItemDTO& item : *read.record->assets)
-            if (!item.assetId.empty()) ids.push_back(std::move(item.assetId));
+    const std::string error = ReadJsonList<AssetItemDTO>(result.body, "assets", [&](AssetItemDTO&& item) {
+        if (!item.assetId.empty()) ids.push_back(std::move(item.assetId));
+    });
+    if (!error.empty()) {
+        Log::Error("Assets Parse Error: " + error);
+        co_return;
     }
     if (onSuccess) onSuccess(std::move(ids));
 }

@@ -43,6 +43,7 @@ public:
         ZUV_JSON_RECORD_FIELDS(AssetItemDTO, id, assetId, name, type, coin)
     };
 
+    /// The asset list answer; `FetchMyAssets` reads its `assets` item by item (`ReadJsonList`).
     struct AssetListResponse {
         std::optional<std::vector<AssetItemDTO>> assets;
         ZUV_JSON_RECORD_FIELDS(AssetListResponse, assets)

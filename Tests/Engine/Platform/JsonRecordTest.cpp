@@ -43,6 +43,11 @@ struct Answer {
 };
 ZUV_JSON_RECORD(Answer, success, data, assets, total)
 
+struct ItemList {
+    std::optional<std::vector<Item>> assets;
+};
+ZUV_JSON_RECORD(ItemList, assets)
+
 struct Inside {
     int b = 0;
     int a = 0;
@@ -146,6 +151,39 @@ TEST(JsonRecord, NestingBeyondTheLimitIsRefusedWhileParsing) {
         const auto r = ReadJson<Answer>(text);
         EXPECT_FALSE(r.record);
         EXPECT_EQ(r.error, "JSON nested deeper than 64 levels");
+    }
+}
+
+TEST(JsonRecord, AStreamedListReadsAsTheWholeRecordDoes) {
+    using zuv::test::NestedArrays;
+    const std::string bodies[] = {
+        "", " \n", "{}", R"({"assets":null})", R"({"assets":[]})",
+        R"({"assets":[{"id":1,"assetId":"a"},{"assetId":"b","id":null},{}]})",
+        R"({"other":[[1],{"x":2}],"assets":[{"id":2,"assetId":"c","extra":{"k":[1,2]}}],"tail":{"a":[1]}})",
+        "[1]", "\"text\"", "42", "null", R"({"assets":{}})", R"({"assets":"x"})", R"({"assets":3})",
+        R"({"assets":[null]})", R"({"assets":[1]})", R"({"assets":[[]]})", R"({"assets":[{"id":"x"}]})",
+        R"({"assets":[{"id":2147483648}]})", R"({"assets":[{"id":1}])", R"({"assets":[{"id":1}]} x)",
+        R"({"assets":[{"assetId":"a"},)", std::string(R"({"assets":[{"assetId":"a","x":)") + NestedArrays(70) + "}]}",
+        std::string(R"({"other":)") + NestedArrays(70) + R"(,"assets":[]})",
+        std::string(R"({"assets":[)") + NestedArrays(MAX_JSON_DEPTH - 2) + "]}",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.substr(0, 80));
+        const JsonRead<ItemList> whole = ReadJson<ItemList>(body);
+        std::vector<std::string> streamed;
+        const std::string error =
+            ReadJsonList<Item>(body, "assets", [&](Item&& item) { streamed.push_back(std::move(item.assetId)); });
+        EXPECT_EQ(!error.empty(), whole.failed()) << error << " / " << whole.error;
+        if (whole.failed()) {
+            if (whole.error.starts_with("JSON nested") || whole.error.starts_with("member")) {
+                EXPECT_EQ(error, whole.error);
+            }
+            continue;
+        }
+        std::vector<std::string> expected;
+        if (whole.record && whole.record->assets)
+            for (const Item& item : *whole.record->assets) expected.push_back(item.assetId);
+        EXPECT_EQ(streamed, expected);
     }
 }
 
