@@ -137,6 +137,9 @@ TEST(Application, StartOpensThePrivateDataDirectory) {
     EXPECT_NE(ReadFile(config.dataDir / "client.log").find("stored token ***"), std::string::npos)
         << "the stored access token is redacted from the first line on";
     EXPECT_NE(ReadFile(config.dataDir / "prefs.json").find("\"UserId\":10"), std::string::npos) << "saved at the end";
+    Analytics::LogEvent("app_started");
+    for (const char* file : {"client.log", "prefs.json", "analytics.jsonl"})
+        EXPECT_EQ(ModeOf(config.dataDir / file), 0600u) << file << " is the user's alone";
     PlayerPrefs::Close();
     Analytics::SetDirectory({});
     CrashReporting::SetDirectory({});
