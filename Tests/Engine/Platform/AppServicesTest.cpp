@@ -193,6 +193,9 @@ TEST(CrashReportingDeathTest, FatalSignalsAndUncaughtExceptionsWriteReports) {
 }
 
 TEST(CrashReporting, AFaultWhileTheAllocatorIsLockedEndsAtOnceWithAReportSymbolisedLater) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer replaces the allocator whose lock this test holds";
+#endif
     TempDir tmp;
     const std::filesystem::path dir = tmp / "crashes";
     const std::optional<int> status = CrashWithTheAllocatorLocked(dir);
