@@ -1,5 +1,11 @@
 #include "Engine/Platform/CrashReporting.h"
 
+#include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <ucontext.h>
+#include <unistd.h>
 #include <backward.hpp>
 #include <cerrno>
 #include <csignal>
@@ -9,14 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <execinfo.h>
-#include <fcntl.h>
-#include <link.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <ucontext.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Engine/Core/Log.h"
@@ -102,16 +102,26 @@ void CopyFileTo(int fd, const char* path) {
 // The names strsignal gives, from a fixed table (strsignal itself may allocate).
 const char* SignalName(int signo) {
     switch (signo) {
-        case SIGSEGV: return "Segmentation fault";
-        case SIGBUS: return "Bus error";
-        case SIGFPE: return "Floating point exception";
-        case SIGILL: return "Illegal instruction";
-        case SIGABRT: return "Aborted";
-        case SIGQUIT: return "Quit";
-        case SIGSYS: return "Bad system call";
-        case SIGTRAP: return "Trace/breakpoint trap";
-        case SIGXCPU: return "CPU time limit exceeded";
-        case SIGXFSZ: return "File size limit exceeded";
+        case SIGSEGV:
+            return "Segmentation fault";
+        case SIGBUS:
+            return "Bus error";
+        case SIGFPE:
+            return "Floating point exception";
+        case SIGILL:
+            return "Illegal instruction";
+        case SIGABRT:
+            return "Aborted";
+        case SIGQUIT:
+            return "Quit";
+        case SIGSYS:
+            return "Bad system call";
+        case SIGTRAP:
+            return "Trace/breakpoint trap";
+        case SIGXCPU:
+            return "CPU time limit exceeded";
+        case SIGXFSZ:
+            return "File size limit exceeded";
     }
     return "Fatal signal";
 }
@@ -249,7 +259,8 @@ std::string SymbolsFor(const std::vector<std::uintptr_t>& frames, const std::vec
         const std::uintptr_t pc = i == 0 ? frames[i] : frames[i] - 1;
         std::pair<std::string, std::uintptr_t> where{"", 0};
         for (const Mapping& m : maps)
-            if (pc >= m.start && pc < m.end && !m.path.empty() && m.path[0] == '/') where = {m.path, pc - m.start + m.offset};
+            if (pc >= m.start && pc < m.end && !m.path.empty() && m.path[0] == '/')
+                where = {m.path, pc - m.start + m.offset};
         ModuleSearch search{where.first, executablePath, where.second, 0};
         if (!where.first.empty()) ::dl_iterate_phdr(&FindInModule, &search);
         located.push_back(where);
@@ -265,7 +276,8 @@ std::string SymbolsFor(const std::vector<std::uintptr_t>& frames, const std::vec
         const std::string& function = !t.source.function.empty() ? t.source.function : t.object_function;
         out << (function.empty() ? "??" : function);
         if (!t.source.filename.empty()) out << " at " << t.source.filename << ":" << t.source.line;
-        if (!located[i].first.empty()) out << " (" << located[i].first << " +0x" << std::hex << located[i].second << std::dec << ")";
+        if (!located[i].first.empty())
+            out << " (" << located[i].first << " +0x" << std::hex << located[i].second << std::dec << ")";
         out << "\n";
     }
     return out.str();
@@ -275,8 +287,8 @@ std::string SymbolsFor(const std::vector<std::uintptr_t>& frames, const std::vec
 bool SymboliseReport(const std::filesystem::path& file) {
     std::string error;
     const std::optional<std::string> text = files::ReadWhole(file, error);
-    if (!text || text->find(kRawTraceHeading) == std::string::npos || text->find(kSymbolsHeading) != std::string::npos ||
-        text->find(kEnd) == std::string::npos)
+    if (!text || text->find(kRawTraceHeading) == std::string::npos ||
+        text->find(kSymbolsHeading) != std::string::npos || text->find(kEnd) == std::string::npos)
         return false;
     std::istringstream in(*text);
     std::string line, recordedExecutable;
@@ -305,7 +317,8 @@ bool SymboliseReport(const std::filesystem::path& file) {
             m.start = start;
             m.end = end;
             m.offset = offset;
-            if (consumed > 0 && static_cast<size_t>(consumed) < line.size()) m.path = line.substr(static_cast<size_t>(consumed));
+            if (consumed > 0 && static_cast<size_t>(consumed) < line.size())
+                m.path = line.substr(static_cast<size_t>(consumed));
             maps.push_back(std::move(m));
         }
     }

@@ -52,7 +52,9 @@ public:
 
     bool null() { return building_ ? builder_.null() : Value(nullptr, "null"); }
     bool boolean(bool v) { return building_ ? builder_.boolean(v) : Value(v, "boolean"); }
-    bool number_integer(Json::number_integer_t v) { return building_ ? builder_.number_integer(v) : Value(v, "number"); }
+    bool number_integer(Json::number_integer_t v) {
+        return building_ ? builder_.number_integer(v) : Value(v, "number");
+    }
     bool number_unsigned(Json::number_unsigned_t v) {
         return building_ ? builder_.number_unsigned(v) : Value(v, "number");
     }

@@ -1,9 +1,9 @@
 #include "Engine/Platform/PlayerPrefs.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "Engine/Core/Log.h"

@@ -187,7 +187,8 @@ TEST_F(TableTest, BotsPlayOnlyTheirOwnCardsAndFollowSuitWhenTheyCan) {
                 ASSERT_NE(it, hand.end()) << "seat " << seat << " played a card it did not hold";
                 if (seenInTrick > 0) {
                     const Suit led = table->currentTrick.front()->myData->suit;
-                    const bool holdsLed = std::any_of(hand.begin(), hand.end(), [&](const CardRef& c) { return c->suit == led; });
+                    const bool holdsLed =
+                        std::any_of(hand.begin(), hand.end(), [&](const CardRef& c) { return c->suit == led; });
                     if (holdsLed) {
                         EXPECT_EQ(card->myData->suit, led) << "seat " << seat << " holding " << SuitName(led)
                                                            << " played " << SuitName(card->myData->suit);

@@ -12,10 +12,10 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Platform/AppConfig.h"
-#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/GameEconomy.h"
+#include "Tests/Support/FakeHttpTransport.h"
 
 using namespace zuv;
 

@@ -29,8 +29,12 @@ TEST(Log, ControlCharactersAreWrittenVisibly) {
         {"carriage return and tab", "a\r\nb\tc", "a\\r\\nb\\tc"},
         {"terminal escape sequences", "\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
         {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
-        {"a C1 control sequence introducer", "\xC2\x9B" "31m", "\\u009b31m"},
-        {"letters, no-break space and Sinhala stay", "h\xC3\xA9 \xC2\xA0\xE0\xB6\xB1 \\n", "h\xC3\xA9 \xC2\xA0\xE0\xB6\xB1 \\n"},
+        {"a C1 control sequence introducer",
+         "\xC2\x9B"
+         "31m",
+         "\\u009b31m"},
+        {"letters, no-break space and Sinhala stay", "h\xC3\xA9 \xC2\xA0\xE0\xB6\xB1 \\n",
+         "h\xC3\xA9 \xC2\xA0\xE0\xB6\xB1 \\n"},
         {"a lone lead byte at the end", "x\xC2", "x\xC2"},
     };
     for (const Case& c : cases) {
@@ -82,8 +86,8 @@ TEST(Log, ExcerptsCutLongTextsAtACharacterBoundary) {
     EXPECT_EQ(LogExcerpt(big), big.substr(0, LOG_EXCERPT_BYTES) + "... (600000 bytes)");
     // A three-byte letter that would straddle the cut is left out whole.
     const std::string sinhala = std::string(LOG_EXCERPT_BYTES - 1, 'a') + "\xE0\xB6\xB1" + "tail";
-    EXPECT_EQ(LogExcerpt(sinhala), std::string(LOG_EXCERPT_BYTES - 1, 'a') + "... (" +
-                                       std::to_string(sinhala.size()) + " bytes)");
+    EXPECT_EQ(LogExcerpt(sinhala),
+              std::string(LOG_EXCERPT_BYTES - 1, 'a') + "... (" + std::to_string(sinhala.size()) + " bytes)");
 }
 
 }  // namespace

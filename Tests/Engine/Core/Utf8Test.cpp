@@ -60,11 +60,20 @@ TEST(Utf8, DisplayableTextKeepsNoLayoutControls) {
     const Case cases[] = {
         {"PlainAndSinhalaKept", "Nimal \xE0\xB6\xB1\xE2\x80\x8D", "Nimal \xE0\xB6\xB1\xE2\x80\x8D"},
         {"LineBreaksTabsAndEscape", "Ni\nmal\r\t\x1b[2J", "Nimal[2J"},
-        {"DeleteAndC1Controls", "a\x7f\xC2\x85\xC2\x9B" "b\xC2\xA0", "ab\xC2\xA0"},
+        {"DeleteAndC1Controls",
+         "a\x7f\xC2\x85\xC2\x9B"
+         "b\xC2\xA0",
+         "ab\xC2\xA0"},
         {"RightToLeftOverrideAndEmbeddings", "\xE2\x80\xAEgnp.exe\xE2\x80\xAA\xE2\x80\xAC", "gnp.exe"},
         {"IsolatesAndMarks", "\xE2\x81\xA6x\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9Cy", "xy"},
-        {"LineAndParagraphSeparators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "ab"},
-        {"MalformedBytesDropped", "a\xFF\xC3" "b", "ab"},
+        {"LineAndParagraphSeparators",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         "ab"},
+        {"MalformedBytesDropped",
+         "a\xFF\xC3"
+         "b",
+         "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,17 +1,17 @@
 // Analytics and app events lines, push start-up, and crash reports.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <malloc.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
 #include <sstream>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Analytics.h"
@@ -59,7 +59,8 @@ std::optional<int> CrashWithTheAllocatorLocked(const std::filesystem::path& dir)
         std::thread([] {}).join();  // the allocator takes its locks once a second thread has run
         CrashReporting::SetDirectory(dir);
         if (!CrashReporting::EnableFatalReporting()) ::_exit(3);
-        FILE* faulting = ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &FaultWhileWriting, nullptr, nullptr});
+        FILE* faulting =
+            ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &FaultWhileWriting, nullptr, nullptr});
         ::setvbuf(faulting, nullptr, _IONBF, 0);
         stderr = faulting;
         ::malloc_stats();

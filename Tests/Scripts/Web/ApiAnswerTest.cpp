@@ -55,7 +55,8 @@ TEST_F(ApiAnswerTest, PointsAnswers) {
         {"plus sign", Ok("+8"), 8, LogLevel::Info, "Points Response: +8"},
         {"largest", Ok("2147483647"), 2147483647, LogLevel::Info, "Points Response: 2147483647"},
         {"out of range", Ok("2147483648"), std::nullopt, LogLevel::Error, "Could not parse Points: 2147483648"},
-        {"object", Ok(R"({"userId":3,"totalPoints":300})"), 300, LogLevel::Info, R"(Points Response: {"userId":3,"totalPoints":300})"},
+        {"object", Ok(R"({"userId":3,"totalPoints":300})"), 300, LogLevel::Info,
+         R"(Points Response: {"userId":3,"totalPoints":300})"},
         {"object without total", Ok(R"({"userId":3})"), 0, LogLevel::Info, R"(Points Response: {"userId":3})"},
         {"empty", Ok(""), std::nullopt, LogLevel::Error, "Could not parse Points: "},
         {"a word", Ok("lots"), std::nullopt, LogLevel::Error, "Could not parse Points: lots"},
@@ -77,8 +78,10 @@ TEST_F(ApiAnswerTest, PointsAnswers) {
 
 TEST_F(ApiAnswerTest, GemBalanceAnswers) {
     const IntCase cases[] = {
-        {"balance", Ok(R"({"userId":3,"coin":1000})"), 1000, LogLevel::Info, R"(Gem Response: {"userId":3,"coin":1000})"},
-        {"unknown members", Ok(R"({"coin":5,"extra":[1]})"), 5, LogLevel::Info, R"(Gem Response: {"coin":5,"extra":[1]})"},
+        {"balance", Ok(R"({"userId":3,"coin":1000})"), 1000, LogLevel::Info,
+         R"(Gem Response: {"userId":3,"coin":1000})"},
+        {"unknown members", Ok(R"({"coin":5,"extra":[1]})"), 5, LogLevel::Info,
+         R"(Gem Response: {"coin":5,"extra":[1]})"},
         {"without coin", Ok(R"({"userId":3})"), 0, LogLevel::Info, R"(Gem Response: {"userId":3})"},
         {"a 600 KB answer is logged cut", Ok(kBigGems), 5, LogLevel::Info,
          "Gem Response: " + kBigGems.substr(0, LOG_EXCERPT_BYTES) + "... (600000 bytes)"},
@@ -98,9 +101,8 @@ TEST_F(ApiAnswerTest, GemBalanceAnswers) {
     // Bodies the reader refuses or that hold no record report nothing; one nested 60,000 deep
     // is refused before it is built.
     const std::string deep = ObjectWithNested(60000, "", "\"coin\":5");
-    for (const std::string& body :
-         {std::string(""), std::string("1000"), std::string("[]"), std::string("{broken"),
-          std::string(R"({"coin":"many"})"), std::string(R"({"coin":3000000000})"), deep}) {
+    for (const std::string& body : {std::string(""), std::string("1000"), std::string("[]"), std::string("{broken"),
+                                    std::string(R"({"coin":"many"})"), std::string(R"({"coin":3000000000})"), deep}) {
         SCOPED_TRACE(body);
         w.log.Clear();
         fake.Queue(kGems, Ok(body));
@@ -131,8 +133,8 @@ TEST_F(ApiAnswerTest, AssetListAnswers) {
         {"empty body", Ok(""), Ids{}, ""},
         {"a bare list", Ok(R"([{"assetId":"royal_card"}])"), std::nullopt, "Assets Parse Error: "},
         {"an id that is not text", Ok(R"({"assets":[{"assetId":7}]})"), std::nullopt, "Assets Parse Error: "},
-        {"nested 60,000 deep", Ok(ObjectWithNested(60000, R"("assets":[{"assetId":"royal_card"}])", "")),
-         std::nullopt, "Assets Parse Error: JSON nested deeper than 64 levels"},
+        {"nested 60,000 deep", Ok(ObjectWithNested(60000, R"("assets":[{"assetId":"royal_card"}])", "")), std::nullopt,
+         "Assets Parse Error: JSON nested deeper than 64 levels"},
         {"server error", Status(500), std::nullopt, "Fetch Assets Failed: HTTP/1.1 500 Internal Server Error"},
         {"no connection", Down(), std::nullopt, "Fetch Assets Failed: Couldn't connect to server"},
     };
