@@ -28,18 +28,18 @@ TEST_P(LobbyPlayerNameTest, KeepsAtMostSixteenPrintableCharacters) {
     EXPECT_EQ(LobbyPlayer::CleanNickname(GetParam().stored), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LobbyPlayerNameTest,
-                         ::testing::Values(NameCase{"ShortKept", "Nimal", "Nimal"},
-                                           NameCase{"LongCutToSixteen", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP"},
-                                           NameCase{"SixteenKept", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
-                                           NameCase{"ControlCharactersRemoved", "Ni\nmal\a\t", "Nimal"},
-                                           NameCase{"EscapeRemovedBeforeTheCut", "\x1b[2J0123456789abcdef",
-                                                    "[2J0123456789abc"},
-                                           NameCase{"C1ControlsAndDeleteRemoved", "\xc2\x85x\x7f", "x"},
-                                           NameCase{"BidiOverridesAndIsolatesRemoved",
-                                                    "\xE2\x80\xAEgnp.exe\xE2\x81\xA6x\xE2\x81\xA9", "gnp.exex"},
-                                           NameCase{"SinhalaCutByCharacters", "නිමල් සිල්වා පෙරේරා", "නිමල් සිල්වා පෙර"},
-                                           NameCase{"OnlyControlsLeaveNothing", "\n\r", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, LobbyPlayerNameTest,
+    ::testing::Values(NameCase{"ShortKept", "Nimal", "Nimal"},
+                      NameCase{"LongCutToSixteen", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP"},
+                      NameCase{"SixteenKept", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+                      NameCase{"ControlCharactersRemoved", "Ni\nmal\a\t", "Nimal"},
+                      NameCase{"EscapeRemovedBeforeTheCut", "\x1b[2J0123456789abcdef", "[2J0123456789abc"},
+                      NameCase{"C1ControlsAndDeleteRemoved", "\xc2\x85x\x7f", "x"},
+                      NameCase{"BidiOverridesAndIsolatesRemoved", "\xE2\x80\xAEgnp.exe\xE2\x81\xA6x\xE2\x81\xA9",
+                               "gnp.exex"},
+                      NameCase{"SinhalaCutByCharacters", "නිමල් සිල්වා පෙරේරා", "නිමල් සිල්වා පෙර"},
+                      NameCase{"OnlyControlsLeaveNothing", "\n\r", ""}));
 
 class LobbyPlayerTest : public LobbyPeersTest {
 protected:
