@@ -2,154 +2,226 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace zuv {
 
 namespace {
 
-// nlohmann's own tree builder with a count of the open containers: one that would open
-// deeper than the limit stops the parse before it is made. (The library's callback parser
-// could do the same, but it searches a container's members each time one of them ends,
-// which makes a long list cost the square of its length.)
+using Json = nlohmann::ordered_json;
+
 [[noreturn]] void RefuseDepth() {
     throw JsonReadError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
 }
 
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
+// Splits a text's events between a reader and nlohmann's own tree builder: the reader sees
+// the events outside the values it wants whole, and each container it asks for is built
+// alone and handed over when it closes. Every container counts towards the depth limit,
+// built or not; one that would open deeper is never built. (The library's callback parser
+// could check the depth too, but it searches a container's members each time one of them
+// ends, which makes a long list cost the square of its length.)
+//
+// A reader provides Open(depth, kind) (true: build this container whole), Plain(depth,
+// value, kind), Key(depth, key), Close(depth), Whole(value), and TooDeep() (true: skip the
+// value being built and go on; false: refuse the text).
+template <class Reader>
+class ValueSplitter {
 public:
-    using json_sax_dom_parser::json_sax_dom_parser;
-
-    bool start_object(std::size_t len) { return Open() && json_sax_dom_parser::start_object(len); }
-    bool start_array(std::size_t len) { return Open() && json_sax_dom_parser::start_array(len); }
-    bool end_object() {
-        --depth_;
-        return json_sax_dom_parser::end_object();
-    }
-    bool end_array() {
-        --depth_;
-        return json_sax_dom_parser::end_array();
-    }
-
-private:
-    bool Open() {
-        if (++depth_ > MAX_JSON_DEPTH) RefuseDepth();
-        return true;
-    }
-
-    int depth_ = 0;
-};
-
-// Events of a top-level object: its list member's elements are built one at a time and
-// handed on; everything else is only counted through, within the depth limit.
-class ListStreamer {
-public:
-    using Json = nlohmann::ordered_json;
     using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
 
-    ListStreamer(std::string_view member, const std::function<void(const Json&)>& onElement)
-        : member_(member), onElement_(onElement), builder_(element_) {}
-
-    bool null() { return building_ ? builder_.null() : Value(nullptr, "null"); }
-    bool boolean(bool v) { return building_ ? builder_.boolean(v) : Value(v, "boolean"); }
+    bool null() { return skipping_ || (builder_ ? builder_->null() : Plain(nullptr, "null")); }
+    bool boolean(bool v) { return skipping_ || (builder_ ? builder_->boolean(v) : Plain(v, "boolean")); }
     bool number_integer(Json::number_integer_t v) {
-        return building_ ? builder_.number_integer(v) : Value(v, "number");
+        return skipping_ || (builder_ ? builder_->number_integer(v) : Plain(v, "number"));
     }
     bool number_unsigned(Json::number_unsigned_t v) {
-        return building_ ? builder_.number_unsigned(v) : Value(v, "number");
+        return skipping_ || (builder_ ? builder_->number_unsigned(v) : Plain(v, "number"));
     }
     bool number_float(Json::number_float_t v, const Json::string_t& text) {
-        return building_ ? builder_.number_float(v, text) : Value(v, "number");
+        return skipping_ || (builder_ ? builder_->number_float(v, text) : Plain(v, "number"));
     }
-    bool string(Json::string_t& v) { return building_ ? builder_.string(v) : Value(v, "string"); }
+    bool string(Json::string_t& v) { return skipping_ || (builder_ ? builder_->string(v) : Plain(v, "string")); }
     bool binary(Json::binary_t&) { return true; }
     bool key(Json::string_t& k) {
-        if (building_) return builder_.key(k);
-        if (depth_ == 1) atMember_ = k == member_;
+        if (skipping_) return true;
+        if (builder_) return builder_->key(k);
+        Self().Key(depth_, k);
         return true;
     }
-    bool start_object(std::size_t len) {
-        Open("object");
-        if (building_) return builder_.start_object(len);
-        return true;
-    }
-    bool start_array(std::size_t len) {
-        Open("array");
-        if (building_) return builder_.start_array(len);
-        if (depth_ == 2 && atMember_) inList_ = true;
-        return true;
-    }
-    bool end_object() { return Close(&Builder::end_object); }
-    bool end_array() {
-        if (!building_ && depth_ == 2) inList_ = false;
-        return Close(&Builder::end_array);
-    }
+    bool start_object(std::size_t len) { return Start(len, "object", &Builder::start_object); }
+    bool start_array(std::size_t len) { return Start(len, "array", &Builder::start_array); }
+    bool end_object() { return End(&Builder::end_object); }
+    bool end_array() { return End(&Builder::end_array); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         throw JsonReadError(e.what());
     }
 
 private:
-    // A plain value outside any element being built.
+    Reader& Self() { return static_cast<Reader&>(*this); }
+
     template <class V>
-    bool Value(V&& v, const char* kind) {
-        if (depth_ == 0) throw JsonReadError(std::string("expected an object, found ") + kind);
-        if (depth_ == 2 && inList_) {
-            onElement_(Json(std::forward<V>(v)));
-        } else if (depth_ == 1 && atMember_ && std::string_view(kind) != "null") {
-            throw JsonReadError("member '" + member_ + "': expected an array, found " + kind);
-        }
+    bool Plain(V&& v, const char* kind) {
+        Self().Plain(depth_, Json(std::forward<V>(v)), kind);
         return true;
     }
-    void Open(const char* kind) {
-        if (++depth_ > MAX_JSON_DEPTH) RefuseDepth();
-        if (building_) return;
-        if (depth_ == 1 && std::string_view(kind) != "object")
-            throw JsonReadError(std::string("expected an object, found ") + kind);
-        if (depth_ == 2 && atMember_ && std::string_view(kind) != "array")
-            throw JsonReadError("member '" + member_ + "': expected an array, found " + kind);
-        if (depth_ == 3 && inList_) building_ = true;
+    bool Start(std::size_t len, const char* kind, bool (Builder::*start)(std::size_t)) {
+        ++depth_;
+        if (skipping_) return true;
+        if (depth_ > MAX_JSON_DEPTH) {
+            if (!builder_ || !Self().TooDeep()) RefuseDepth();
+            builder_.reset();
+            skipping_ = true;
+            return true;
+        }
+        if (!builder_) {
+            if (!Self().Open(depth_, kind)) return true;
+            value_ = Json();
+            builder_.emplace(value_);
+            unitDepth_ = depth_;
+        }
+        return ((*builder_).*start)(len);
     }
-    bool Close(bool (Builder::*end)()) {
+    bool End(bool (Builder::*end)()) {
         const int closing = depth_--;
-        if (!building_) return true;
-        (builder_.*end)();
-        if (closing == 3) {
-            building_ = false;
-            onElement_(element_);
+        if (skipping_) {
+            skipping_ = closing != unitDepth_;
+            return true;
+        }
+        if (!builder_) {
+            Self().Close(closing);
+            return true;
+        }
+        ((*builder_).*end)();
+        if (closing == unitDepth_) {
+            builder_.reset();
+            Self().Whole(std::move(value_));
         }
         return true;
     }
 
-    std::string member_;
-    const std::function<void(const Json&)>& onElement_;
     int depth_ = 0;
-    bool atMember_ = false;
-    bool inList_ = false;
-    Json element_;
-    // One builder for every element: each element's first event replaces its root.
-    Builder builder_;
-    bool building_ = false;
+    int unitDepth_ = 0;
+    bool skipping_ = false;
+    Json value_;
+    std::optional<Builder> builder_;
 };
 
-}  // namespace
+// The whole text as one value.
+class WholeReader : public ValueSplitter<WholeReader> {
+public:
+    Json result;
 
-std::string StreamJsonList(std::string_view body, const char* member,
-                           const std::function<void(const nlohmann::ordered_json&)>& onElement) {
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    bool Open(int, const char*) { return true; }
+    void Plain(int, Json v, const char*) { result = std::move(v); }
+    void Key(int, const std::string&) {}
+    void Close(int) {}
+    void Whole(Json v) { result = std::move(v); }
+    bool TooDeep() { return false; }
+};
+
+[[noreturn]] void RefuseKind(const std::string& where, const char* kind, const char* expected) {
+    throw JsonReadError(where + "expected " + expected + ", found " + kind);
+}
+
+// A top-level object's members, each value handed over whole; one nested too deep is
+// reported and skipped.
+class MemberReader : public ValueSplitter<MemberReader> {
+public:
+    MemberReader(const std::function<void(const std::string&, Json&&)>& onMember,
+                 const std::function<void(const std::string&)>& onTooDeep)
+        : onMember_(onMember), onTooDeep_(onTooDeep) {}
+
+    bool Open(int depth, const char* kind) {
+        if (depth == 1 && std::string_view(kind) != "object") RefuseKind("", kind, "an object");
+        return depth == 2;
+    }
+    void Plain(int depth, Json v, const char* kind) {
+        if (depth == 0) RefuseKind("", kind, "an object");
+        onMember_(key_, std::move(v));
+    }
+    void Key(int, const std::string& k) { key_ = k; }
+    void Close(int) {}
+    void Whole(Json v) { onMember_(key_, std::move(v)); }
+    bool TooDeep() {
+        onTooDeep_(key_);
+        return true;
+    }
+
+private:
+    const std::function<void(const std::string&, Json&&)>& onMember_;
+    const std::function<void(const std::string&)>& onTooDeep_;
+    std::string key_;
+};
+
+// A top-level object's list member, its elements handed over one at a time; the other
+// members are only counted through.
+class ListReader : public ValueSplitter<ListReader> {
+public:
+    ListReader(std::string_view member, const std::function<void(const Json&)>& onElement)
+        : member_(member), onElement_(onElement) {}
+
+    bool Open(int depth, const char* kind) {
+        if (depth == 1 && std::string_view(kind) != "object") RefuseKind("", kind, "an object");
+        if (depth == 2 && atMember_) {
+            if (std::string_view(kind) != "array") RefuseKind("member '" + member_ + "': ", kind, "an array");
+            inList_ = true;
+        }
+        return depth == 3 && inList_;
+    }
+    void Plain(int depth, const Json& v, const char* kind) {
+        if (depth == 0) RefuseKind("", kind, "an object");
+        if (depth == 2 && inList_)
+            onElement_(v);
+        else if (depth == 1 && atMember_ && !v.is_null())
+            RefuseKind("member '" + member_ + "': ", kind, "an array");
+    }
+    void Key(int depth, const std::string& k) {
+        if (depth == 1) atMember_ = k == member_;
+    }
+    void Close(int depth) {
+        if (depth == 2) inList_ = false;
+    }
+    void Whole(const Json& v) { onElement_(v); }
+    bool TooDeep() { return false; }
+
+private:
+    std::string member_;
+    const std::function<void(const Json&)>& onElement_;
+    bool atMember_ = false;
+    bool inList_ = false;
+};
+
+template <class Reader>
+std::string Run(std::string_view text, Reader& reader) {
     try {
-        ListStreamer streamer(member, onElement);
-        nlohmann::ordered_json::sax_parse(body, &streamer);
+        Json::sax_parse(text, &reader);
     } catch (const std::exception& e) {
         return e.what();
     }
     return {};
 }
 
+}  // namespace
+
+std::string StreamJsonList(std::string_view body, const char* member,
+                           const std::function<void(const nlohmann::ordered_json&)>& onElement) {
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    ListReader reader(member, onElement);
+    return Run(body, reader);
+}
+
+std::string StreamJsonMembers(std::string_view text,
+                              const std::function<void(const std::string&, nlohmann::ordered_json&&)>& onMember,
+                              const std::function<void(const std::string&)>& onTooDeep) {
+    MemberReader reader(onMember, onTooDeep);
+    return Run(text, reader);
+}
+
 nlohmann::ordered_json ParseJson(std::string_view text) {
-    nlohmann::ordered_json result;
-    DepthLimitedBuilder builder(result);
-    nlohmann::ordered_json::sax_parse(text, &builder);
-    return result;
+    WholeReader reader;
+    Json::sax_parse(text, &reader);
+    return std::move(reader.result);
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {

@@ -173,6 +173,14 @@ JsonRead<T> ReadJson(std::string_view body) {
 std::string StreamJsonList(std::string_view body, const char* member,
                            const std::function<void(const nlohmann::ordered_json&)>& onElement);
 
+/// Reads a text holding an object member by member, handing each member's value to
+/// `onMember` as soon as it has been read. A member nested deeper than `MAX_JSON_DEPTH` is
+/// skipped unbuilt and named to `onTooDeep`, and reading goes on. Returns the error text
+/// (broken JSON, not an object; empty when the text read).
+std::string StreamJsonMembers(std::string_view text,
+                              const std::function<void(const std::string&, nlohmann::ordered_json&&)>& onMember,
+                              const std::function<void(const std::string&)>& onTooDeep);
+
 /// `StreamJsonList` with each element read as a `T`, as a list member of records reads in
 /// `ReadJson`: the same errors, the member named in them.
 template <class T>

@@ -80,62 +80,6 @@ void StartEmptyAfter(const std::filesystem::path& file, const std::string& why) 
     MoveAsideLogged(file, why, "starting with empty preferences");
 }
 
-// Reads the plain values (numbers, strings, booleans) of a top-level object and skips every
-// nested object or array without building it, however deep it goes. Used on a file whose
-// full reading was refused, to keep what can still be used.
-class PlainValueReader : public nlohmann::json_sax<Json> {
-public:
-    std::vector<std::pair<std::string, Json>> values;
-    int skipped = 0;
-
-    bool null() override { return Keep(nullptr); }
-    bool boolean(bool v) override { return Keep(v); }
-    bool number_integer(number_integer_t v) override { return Keep(v); }
-    bool number_unsigned(number_unsigned_t v) override { return Keep(v); }
-    bool number_float(number_float_t v, const string_t&) override { return Keep(v); }
-    bool string(string_t& v) override { return Keep(v); }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Open(); }
-    bool start_array(std::size_t) override { return depth_ > 0 && Open(); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
-    bool key(string_t& k) override {
-        if (depth_ == 1) key_ = k;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    bool Keep(Json v) {
-        if (depth_ == 1) values.emplace_back(key_, std::move(v));
-        return depth_ > 0;
-    }
-    bool Open() {
-        if (depth_ == 1) ++skipped;
-        ++depth_;
-        return true;
-    }
-    bool Close() {
-        --depth_;
-        return true;
-    }
-
-    int depth_ = 0;
-    std::string key_;
-};
-
-// Keeps the plain values of a file that is well formed but too deep to read whole.
-bool Salvage(const std::string& text, const std::string& why) {
-    PlainValueReader reader;
-    if (!Json::sax_parse(text, &reader) || reader.values.empty()) return false;
-    const size_t kept = reader.values.size();
-    for (auto& [key, value] : reader.values) Put(key, std::move(value));
-    MoveAsideLogged(State().file, why,
-                    "kept its " + std::to_string(kept) + " plain values, leaving out " +
-                        std::to_string(reader.skipped) + " nested ones");
-    return true;
-}
-
 }  // namespace
 
 void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, value); }
@@ -206,22 +150,25 @@ void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         if (!error.empty()) StartEmptyAfter(s.file, error);
         return;
     }
-    Json parsed;
-    try {
-        parsed = ParseJson(*text);
-    } catch (const JsonReadError& e) {
-        if (!Salvage(*text, e.what())) StartEmptyAfter(s.file, e.what());
-        RegisterSecrets();
-        return;
-    } catch (const std::exception& e) {
-        StartEmptyAfter(s.file, e.what());
+    // Read member by member: a file with a great many keys costs no more than its length.
+    size_t kept = 0;
+    std::vector<std::string> tooDeep;
+    const std::string readError = StreamJsonMembers(
+        *text,
+        [&kept](const std::string& key, Json&& value) {
+            Put(key, std::move(value));
+            ++kept;
+        },
+        [&tooDeep](const std::string& key) { tooDeep.push_back(key); });
+    if (!readError.empty()) {
+        Clear();
+        StartEmptyAfter(s.file, readError);
         return;
     }
-    if (!parsed.is_object()) {
-        StartEmptyAfter(s.file, std::string("not a JSON object but ") + parsed.type_name());
-        return;
-    }
-    for (auto& [key, value] : parsed.items()) Put(key, std::move(value));
+    if (!tooDeep.empty())
+        MoveAsideLogged(s.file, "JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels",
+                        "kept the " + std::to_string(kept) + " values it could read, leaving out " +
+                            std::to_string(tooDeep.size()) + " nested too deep");
     RegisterSecrets();
 }
 

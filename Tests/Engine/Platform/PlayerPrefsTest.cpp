@@ -161,22 +161,24 @@ TEST_F(PlayerPrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(PlayerPrefs::GetInt("UserId"), 7);
 }
 
-TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingItsPlainValues) {
+TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingWhatReads) {
     using zuv::test::NestedArrays;
     using zuv::test::ObjectWithNested;
+    const std::string kept = R"("SelectedLanguage":1,"AccessToken":"tok-0123456789")";
     struct Case {
         const char* name;
         std::string body;
         int selectedLanguage;  // -1: not kept
-        std::string logged;
+        std::string why;       // how the reason in the log line begins
+        std::string outcome;   // how the log line ends
     };
     const Case cases[] = {
-        {"plain values around a member a million deep",
-         ObjectWithNested(1000000, R"("SelectedLanguage":1,"AccessToken":"tok-0123456789")", R"("UserId":9)"), 1,
-         "; moved it to prefs.json.corrupt-1 and kept its 3 plain values, leaving out 1 nested ones"},
-        {"nothing plain to keep", "[" + NestedArrays(1000000) + "]", -1,
+        {"values around a member a million deep", ObjectWithNested(1000000, kept, R"("UserId":9,"Nested":{"a":[1]})"),
+         1, "JSON nested deeper than 64 levels)",
+         "; moved it to prefs.json.corrupt-1 and kept the 4 values it could read, leaving out 1 nested too deep"},
+        {"a list a million deep", "[" + NestedArrays(1000000) + "]", -1, "expected an object, found array)",
          "; moved it to prefs.json.corrupt-2 and starting with empty preferences"},
-        {"deep and then broken", ObjectWithNested(100, R"("SelectedLanguage":1)", "").substr(0, 150), -1,
+        {"deep and then broken", ObjectWithNested(100, kept, "").substr(0, 150), -1, "[json.exception.parse_error",
          "; moved it to prefs.json.corrupt-3 and starting with empty preferences"},
     };
     PlayerPrefs::MarkSecret("AccessToken");
@@ -186,8 +188,9 @@ TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingItsPlainValues) {
         LogCapture log;
         Restart();
         ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0].text, "Preferences file " + file().string() +
-                                           " is unreadable (JSON nested deeper than 64 levels)" + c.logged);
+        const std::string& line = log.Lines()[0].text;
+        EXPECT_TRUE(line.starts_with("Preferences file " + file().string() + " is unreadable (" + c.why)) << line;
+        EXPECT_TRUE(line.ends_with(c.outcome)) << line;
         EXPECT_EQ(PlayerPrefs::GetInt("SelectedLanguage", -1), c.selectedLanguage);
         EXPECT_FALSE(std::filesystem::exists(file()));
     }
@@ -199,7 +202,8 @@ TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingItsPlainValues) {
     EXPECT_EQ(PlayerPrefs::GetInt("UserId"), 9);
     EXPECT_FALSE(PlayerPrefs::HasKey("x"));
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_EQ(ReadFile(file()), R"({"SelectedLanguage":1,"AccessToken":"tok-0123456789","UserId":9})");
+    EXPECT_EQ(ReadFile(file()),
+              R"({"SelectedLanguage":1,"AccessToken":"tok-0123456789","UserId":9,"Nested":{"a":[1]}})");
     LogCapture log;
     Log::Info("tok-0123456789");
     EXPECT_TRUE(log.ContainsExact("***")) << "a kept secret is still redacted";
