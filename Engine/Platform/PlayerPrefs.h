@@ -22,8 +22,7 @@ public:
 
     /// Loads DIR/prefs.json, making DIR private (0700) first; an unreadable or corrupt
     /// file is moved aside to prefs.json.corrupt-N and the store starts empty. A well-formed
-    /// file nested too deep to read whole is moved aside too, keeping its plain top-level
-    /// values (numbers, strings, booleans).
+    /// file with a member nested too deep is moved aside too, keeping every other member.
     static void Open(const std::filesystem::path& dataDir);
     /// Forgets the file and every value: an empty store in memory only.
     static void Close();
