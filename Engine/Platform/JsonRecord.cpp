@@ -1,5 +1,6 @@
 #include "Engine/Platform/JsonRecord.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -11,20 +12,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void RefuseDepth() {
-    throw JsonReadError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
-}
+std::string TooDeep() { return "JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels"; }
+std::string TooManyMembers() { return "JSON object with more than " + std::to_string(MAX_JSON_MEMBERS) + " members"; }
 
 // Splits a text's events between a reader and nlohmann's own tree builder: the reader sees
 // the events outside the values it wants whole, and each container it asks for is built
 // alone and handed over when it closes. Every container counts towards the depth limit,
-// built or not; one that would open deeper is never built. (The library's callback parser
-// could check the depth too, but it searches a container's members each time one of them
-// ends, which makes a long list cost the square of its length.)
+// built or not; one that would open deeper is never built. An object being built takes at
+// most `MAX_JSON_MEMBERS` members (each new member is looked up among the earlier ones).
+// (The library's callback parser could check the depth too, but it searches a container's
+// members each time one of them ends, which makes a long list cost the square of its length.)
 //
 // A reader provides Open(depth, kind) (true: build this container whole), Plain(depth,
-// value, kind), Key(depth, key), Close(depth), Whole(value), and TooDeep() (true: skip the
-// value being built and go on; false: refuse the text).
+// value, kind), Key(depth, key), Close(depth), Whole(value), and Refused(reason) (true:
+// skip the value being built and go on; false: refuse the text).
 template <class Reader>
 class ValueSplitter {
 public:
@@ -45,9 +46,12 @@ public:
     bool binary(Json::binary_t&) { return true; }
     bool key(Json::string_t& k) {
         if (skipping_) return true;
-        if (builder_) return builder_->key(k);
-        Self().Key(depth_, k);
-        return true;
+        if (!builder_) {
+            Self().Key(depth_, k);
+            return true;
+        }
+        if (++members_[static_cast<size_t>(depth_)] > MAX_JSON_MEMBERS) return Refuse(TooManyMembers());
+        return builder_->key(k);
     }
     bool start_object(std::size_t len) { return Start(len, "object", &Builder::start_object); }
     bool start_array(std::size_t len) { return Start(len, "array", &Builder::start_array); }
@@ -68,12 +72,8 @@ private:
     bool Start(std::size_t len, const char* kind, bool (Builder::*start)(std::size_t)) {
         ++depth_;
         if (skipping_) return true;
-        if (depth_ > MAX_JSON_DEPTH) {
-            if (!builder_ || !Self().TooDeep()) RefuseDepth();
-            builder_.reset();
-            skipping_ = true;
-            return true;
-        }
+        if (depth_ > MAX_JSON_DEPTH) return Refuse(TooDeep());
+        members_[static_cast<size_t>(depth_)] = 0;
         if (!builder_) {
             if (!Self().Open(depth_, kind)) return true;
             value_ = Json();
@@ -100,9 +100,18 @@ private:
         return true;
     }
 
+    // Drops the value being built and skips the rest of it, or refuses the text.
+    bool Refuse(const std::string& reason) {
+        if (!builder_ || !Self().Refused(reason)) throw JsonReadError(reason);
+        builder_.reset();
+        skipping_ = true;
+        return true;
+    }
+
     int depth_ = 0;
     int unitDepth_ = 0;
     bool skipping_ = false;
+    std::array<int, MAX_JSON_DEPTH + 1> members_{};
     Json value_;
     std::optional<Builder> builder_;
 };
@@ -117,20 +126,20 @@ public:
     void Key(int, const std::string&) {}
     void Close(int) {}
     void Whole(Json v) { result = std::move(v); }
-    bool TooDeep() { return false; }
+    bool Refused(const std::string&) { return false; }
 };
 
 [[noreturn]] void RefuseKind(const std::string& where, const char* kind, const char* expected) {
     throw JsonReadError(where + "expected " + expected + ", found " + kind);
 }
 
-// A top-level object's members, each value handed over whole; one nested too deep is
-// reported and skipped.
+// A top-level object's members, each value handed over whole; one refused (nested too deep,
+// too many members) is reported and skipped.
 class MemberReader : public ValueSplitter<MemberReader> {
 public:
     MemberReader(const std::function<void(const std::string&, Json&&)>& onMember,
-                 const std::function<void(const std::string&)>& onTooDeep)
-        : onMember_(onMember), onTooDeep_(onTooDeep) {}
+                 const std::function<void(const std::string&, const std::string&)>& onRefused)
+        : onMember_(onMember), onRefused_(onRefused) {}
 
     bool Open(int depth, const char* kind) {
         if (depth == 1 && std::string_view(kind) != "object") RefuseKind("", kind, "an object");
@@ -143,14 +152,14 @@ public:
     void Key(int, const std::string& k) { key_ = k; }
     void Close(int) {}
     void Whole(Json v) { onMember_(key_, std::move(v)); }
-    bool TooDeep() {
-        onTooDeep_(key_);
+    bool Refused(const std::string& reason) {
+        onRefused_(key_, reason);
         return true;
     }
 
 private:
     const std::function<void(const std::string&, Json&&)>& onMember_;
-    const std::function<void(const std::string&)>& onTooDeep_;
+    const std::function<void(const std::string&, const std::string&)>& onRefused_;
     std::string key_;
 };
 
@@ -183,7 +192,7 @@ public:
         if (depth == 2) inList_ = false;
     }
     void Whole(const Json& v) { onElement_(v); }
-    bool TooDeep() { return false; }
+    bool Refused(const std::string&) { return false; }
 
 private:
     std::string member_;
@@ -213,8 +222,8 @@ std::string StreamJsonList(std::string_view body, const char* member,
 
 std::string StreamJsonMembers(std::string_view text,
                               const std::function<void(const std::string&, nlohmann::ordered_json&&)>& onMember,
-                              const std::function<void(const std::string&)>& onTooDeep) {
-    MemberReader reader(onMember, onTooDeep);
+                              const std::function<void(const std::string&, const std::string&)>& onRefused) {
+    MemberReader reader(onMember, onRefused);
     return Run(text, reader);
 }
 

@@ -133,10 +133,14 @@ void WriteMember(J& j, const char* name, const T& field) {
 
 /// How deep objects and arrays may nest in a text from outside; deeper is refused.
 inline constexpr int MAX_JSON_DEPTH = 64;
+/// How many members an object read from outside may have; more is refused (each member is
+/// looked up among the earlier ones, so the cost grows with the square of the count).
+inline constexpr int MAX_JSON_MEMBERS = 1000;
 
 /// Parses a text from outside (a web answer, a stored or configured file). Throws the
 /// parser's error for broken JSON and `JsonReadError` as soon as a container would open
-/// deeper than `MAX_JSON_DEPTH`, before anything deeper is built.
+/// deeper than `MAX_JSON_DEPTH`, before anything deeper is built, or when an object would
+/// get more than `MAX_JSON_MEMBERS` members.
 nlohmann::ordered_json ParseJson(std::string_view text);
 
 /// The outcome of reading a body: a record, nothing (an empty body), or an error text.
@@ -174,12 +178,14 @@ std::string StreamJsonList(std::string_view body, const char* member,
                            const std::function<void(const nlohmann::ordered_json&)>& onElement);
 
 /// Reads a text holding an object member by member, handing each member's value to
-/// `onMember` as soon as it has been read. A member nested deeper than `MAX_JSON_DEPTH` is
-/// skipped unbuilt and named to `onTooDeep`, and reading goes on. Returns the error text
-/// (broken JSON, not an object; empty when the text read).
+/// `onMember` as soon as it has been read; the object itself may have any number of members.
+/// A member whose value is nested deeper than `MAX_JSON_DEPTH` or holds an object of more
+/// than `MAX_JSON_MEMBERS` members is skipped unbuilt and named to `onRefused` with the
+/// reason, and reading goes on. Returns the error text (broken JSON, not an object; empty
+/// when the text read).
 std::string StreamJsonMembers(std::string_view text,
                               const std::function<void(const std::string&, nlohmann::ordered_json&&)>& onMember,
-                              const std::function<void(const std::string&)>& onTooDeep);
+                              const std::function<void(const std::string&, const std::string&)>& onRefused);
 
 /// `StreamJsonList` with each element read as a `T`, as a list member of records reads in
 /// `ReadJson`: the same errors, the member named in them.

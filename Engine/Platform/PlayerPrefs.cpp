@@ -151,24 +151,26 @@ void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
         return;
     }
     // Read member by member: a file with a great many keys costs no more than its length.
-    size_t kept = 0;
-    std::vector<std::string> tooDeep;
+    size_t kept = 0, refused = 0;
+    std::string firstReason;
     const std::string readError = StreamJsonMembers(
         *text,
         [&kept](const std::string& key, Json&& value) {
             Put(key, std::move(value));
             ++kept;
         },
-        [&tooDeep](const std::string& key) { tooDeep.push_back(key); });
+        [&](const std::string&, const std::string& reason) {
+            if (refused++ == 0) firstReason = reason;
+        });
     if (!readError.empty()) {
         Clear();
         StartEmptyAfter(s.file, readError);
         return;
     }
-    if (!tooDeep.empty())
-        MoveAsideLogged(s.file, "JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels",
-                        "kept the " + std::to_string(kept) + " values it could read, leaving out " +
-                            std::to_string(tooDeep.size()) + " nested too deep");
+    if (refused > 0)
+        MoveAsideLogged(
+            s.file, firstReason,
+            "kept the " + std::to_string(kept) + " values it could read, leaving out " + std::to_string(refused));
     RegisterSecrets();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Hostile JSON for the readers' tests: values nested far deeper than any reader accepts.
+// Hostile JSON for the readers' tests: values nested far deeper, and objects far wider,
+// than any reader accepts.
 #include <string>
 
 namespace zuv::test {
@@ -15,6 +16,13 @@ inline std::string ObjectWithNested(int depth, const std::string& before, const 
     std::string out = "{" + before + (before.empty() ? "" : ",") + "\"x\":" + NestedArrays(depth);
     if (!after.empty()) out += "," + after;
     return out + "}";
+}
+
+/// The members "k0":1, "k1":1 ... of an object, `count` of them, without braces.
+inline std::string ManyMembers(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    return out;
 }
 
 }  // namespace zuv::test

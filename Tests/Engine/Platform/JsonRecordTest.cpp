@@ -154,7 +154,25 @@ TEST(JsonRecord, NestingBeyondTheLimitIsRefusedWhileParsing) {
     }
 }
 
+TEST(JsonRecord, ObjectsWithTooManyMembersAreRefused) {
+    using zuv::test::ManyMembers;
+    EXPECT_EQ(ParseJson("{" + ManyMembers(MAX_JSON_MEMBERS) + "}").size(), size_t(MAX_JSON_MEMBERS));
+    EXPECT_FALSE(ReadJson<Answer>(R"({"data":{)" + ManyMembers(MAX_JSON_MEMBERS - 3) + "}}").failed());
+    const std::string refused[] = {
+        "{" + ManyMembers(MAX_JSON_MEMBERS + 1) + "}",
+        R"({"total":1,"data":{)" + ManyMembers(100000) + "}}",
+        "[[{" + ManyMembers(MAX_JSON_MEMBERS + 1) + "}]]",
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const auto r = ReadJson<Answer>(text);
+        EXPECT_FALSE(r.record);
+        EXPECT_EQ(r.error, "JSON object with more than 1000 members");
+    }
+}
+
 TEST(JsonRecord, AStreamedListReadsAsTheWholeRecordDoes) {
+    using zuv::test::ManyMembers;
     using zuv::test::NestedArrays;
     const std::string bodies[] = {
         "",
@@ -182,6 +200,8 @@ TEST(JsonRecord, AStreamedListReadsAsTheWholeRecordDoes) {
         std::string(R"({"assets":[{"assetId":"a","x":)") + NestedArrays(70) + "}]}",
         std::string(R"({"other":)") + NestedArrays(70) + R"(,"assets":[]})",
         std::string(R"({"assets":[)") + NestedArrays(MAX_JSON_DEPTH - 2) + "]}",
+        R"({"assets":[{"assetId":"a",)" + ManyMembers(MAX_JSON_MEMBERS) + "}]}",
+        R"({"assets":[{"assetId":"a",)" + ManyMembers(MAX_JSON_MEMBERS - 1) + "}]}",
     };
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body.substr(0, 80));

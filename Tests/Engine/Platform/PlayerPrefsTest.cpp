@@ -161,7 +161,8 @@ TEST_F(PlayerPrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(PlayerPrefs::GetInt("UserId"), 7);
 }
 
-TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingWhatReads) {
+TEST_F(PlayerPrefsTest, AFileNestedTooDeepOrTooWideIsMovedAsideKeepingWhatReads) {
+    using zuv::test::ManyMembers;
     using zuv::test::NestedArrays;
     using zuv::test::ObjectWithNested;
     const std::string kept = R"("SelectedLanguage":1,"AccessToken":"tok-0123456789")";
@@ -175,11 +176,14 @@ TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingWhatReads) {
     const Case cases[] = {
         {"values around a member a million deep", ObjectWithNested(1000000, kept, R"("UserId":9,"Nested":{"a":[1]})"),
          1, "JSON nested deeper than 64 levels)",
-         "; moved it to prefs.json.corrupt-1 and kept the 4 values it could read, leaving out 1 nested too deep"},
+         "; moved it to prefs.json.corrupt-1 and kept the 4 values it could read, leaving out 1"},
         {"a list a million deep", "[" + NestedArrays(1000000) + "]", -1, "expected an object, found array)",
          "; moved it to prefs.json.corrupt-2 and starting with empty preferences"},
         {"deep and then broken", ObjectWithNested(100, kept, "").substr(0, 150), -1, "[json.exception.parse_error",
          "; moved it to prefs.json.corrupt-3 and starting with empty preferences"},
+        {"a member holding an object of 100,000 members", "{" + kept + R"(,"Wide":{)" + ManyMembers(100000) + "}}", 1,
+         "JSON object with more than 1000 members)",
+         "; moved it to prefs.json.corrupt-4 and kept the 2 values it could read, leaving out 1"},
     };
     PlayerPrefs::MarkSecret("AccessToken");
     for (const Case& c : cases) {
@@ -194,6 +198,11 @@ TEST_F(PlayerPrefsTest, AFileNestedTooDeepIsMovedAsideKeepingWhatReads) {
         EXPECT_EQ(PlayerPrefs::GetInt("SelectedLanguage", -1), c.selectedLanguage);
         EXPECT_FALSE(std::filesystem::exists(file()));
     }
+    // The store itself may hold any number of keys.
+    WriteFile(file(), "{" + ManyMembers(5000) + "}");
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("k4999"), 1);
+    EXPECT_TRUE(std::filesystem::exists(file()));
     Restart();
     ASSERT_EQ(ReadFile(dataDir() / "prefs.json.corrupt-1"), cases[0].body) << "the original is kept aside";
     WriteFile(file(), cases[0].body);

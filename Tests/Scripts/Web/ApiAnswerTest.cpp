@@ -99,19 +99,29 @@ TEST_F(ApiAnswerTest, GemBalanceAnswers) {
         EXPECT_TRUE(Logged(c.level, c.line));
     }
     // Bodies the reader refuses or that hold no record report nothing; one nested 60,000 deep
-    // is refused before it is built.
-    const std::string deep = ObjectWithNested(60000, "", "\"coin\":5");
-    for (const std::string& body : {std::string(""), std::string("1000"), std::string("[]"), std::string("{broken"),
-                                    std::string(R"({"coin":"many"})"), std::string(R"({"coin":3000000000})"), deep}) {
-        SCOPED_TRACE(body);
+    // or holding 100,000 members is refused while it is read.
+    const std::pair<std::string, std::string> refused[] = {
+        {"", "the answer was empty"},
+        {"1000", "expected an object, found number"},
+        {"[]", "expected an object, found array"},
+        {"{broken", ""},
+        {R"({"coin":"many"})", "member 'coin': expected an integer, found string"},
+        {R"({"coin":3000000000})", "member 'coin': integer out of range: 3000000000"},
+        {ObjectWithNested(60000, "", "\"coin\":5"), "JSON nested deeper than 64 levels"},
+        {"{" + ManyMembers(100000) + ",\"coin\":5}", "JSON object with more than 1000 members"},
+    };
+    for (const auto& [body, error] : refused) {
+        SCOPED_TRACE(body.substr(0, 60));
         w.log.Clear();
         fake.Queue(kGems, Ok(body));
         bool called = false;
         Run(EconomyAPI::FetchGemBalance([&](int) { called = true; }));
         EXPECT_FALSE(called);
-        EXPECT_EQ(LinesStartingWith("Gem Parse Error: ").size(), 1u);
+        ASSERT_EQ(LinesStartingWith("Gem Parse Error: ").size(), 1u);
+        if (!error.empty()) {
+            EXPECT_EQ(LinesStartingWith("Gem Parse Error: ")[0], "Gem Parse Error: " + error);
+        }
     }
-    EXPECT_TRUE(Logged(LogLevel::Error, "Gem Parse Error: JSON nested deeper than 64 levels"));
 }
 
 TEST_F(ApiAnswerTest, AssetListAnswers) {
