@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Apps/zuv/SdlInputPump.h"
+#include "Apps/zuv/FrameLoop.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
@@ -22,9 +22,6 @@
 using namespace zuv;
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr double kLongestFrame = 0.1;  // a stall (debugger, window drag) counts as this much
 
 bool PrepareDataDir(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -96,30 +93,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zuv: the game's scenes are not built yet; nothing to show.\n");
             status = 2;
         } else {
-            SdlInputPump pump(gfx);
-            Uint64 last = SDL_GetPerformanceCounter();
-            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-            const auto framePeriod = static_cast<Uint64>(kFrameSeconds * frequency);
-            Uint64 deadline = last + framePeriod;
-            bool running = true;
-            while (running && !Application::quitRequested()) {
-                SDL_Event e;
-                while (SDL_PollEvent(&e))
-                    if (!pump.Handle(e)) running = false;
-                const Uint64 now = SDL_GetPerformanceCounter();
-                const double dt = std::min(kLongestFrame, static_cast<double>(now - last) / frequency);
-                last = now;
-                world.Step(dt);
-                // Sleep until the next frame is due: input waits in the queue for that frame, so
-                // a stream of pointer motion never runs frames faster than the frame rate.
-                const Uint64 after = SDL_GetPerformanceCounter();
-                if (after >= deadline) {
-                    deadline = after + framePeriod;  // fell behind: start the rhythm again from now
-                } else {
-                    SDL_Delay(static_cast<Uint32>(static_cast<double>(deadline - after) * 1000.0 / frequency));
-                    deadline += framePeriod;
-                }
-            }
+            FrameLoop loop(world, gfx);
+            loop.Run();
             world.Quit();
         }
     }

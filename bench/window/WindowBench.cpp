@@ -1,0 +1,314 @@
+// The client in a real X window under Xvfb, on its own frame loop (window, renderer, sleeps and
+// wake-ups as the player's machine runs them), against an in-process stand-in game API on
+// 127.0.0.1: the first presented frame of a fresh process, then the process's own CPU time,
+// frames drawn and wake-ups while the main menu sits still, while the table is opened and the
+// cards are dealt, and while the table waits for the human; resident memory on the table.
+// Without Xvfb it prints one line saying so and exits successfully.
+//   bench-window                 (starts Xvfb through xvfb-run)
+//   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
+#include <SDL.h>
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Apps/zuv/FrameLoop.h"
+#include "Engine/Audio/AudioDevice.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Graphics.h"
+#include "Engine/Platform/AppConfig.h"
+#include "Engine/Platform/Application.h"
+#include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/Canvas.h"
+#include "Scenes/Launcher.h"
+#include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/EconomyAPI.h"
+#include "Tools/zuv-api/Service/ApiServer.h"
+#include "bench/client/PacedMeasures.h"
+
+extern char** environ;
+
+using namespace zuv;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(WallClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool OnPath(const char* tool) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "";
+    size_t start = 0;
+    while (start <= all.size()) {
+        const size_t end = std::min(all.find(':', start), all.size());
+        if (access((all.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+/// Runs `argv` and waits; its exit status, or -1.
+int RunChild(std::vector<std::string> args, std::string* firstLine = nullptr, double* msToLine = nullptr) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (firstLine) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto t0 = WallClock::now();
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc == 0 && firstLine) {
+        char buf[128];
+        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        if (n > 0) {
+            if (msToLine) *msToLine = 1000 * Seconds(WallClock::now() - t0);
+            *firstLine = std::string(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fds[0]);
+    if (rc != 0) return -1;
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+/// The client's start-up as its main does it, in a window of the default size.
+struct Client {
+    World world;
+    Graphics* gfx = nullptr;
+
+    bool Open(const std::string& configFile, const std::string& dataDir) {
+        std::string c = configFile, d = dataDir;
+        char prog[] = "zuv", cflag[] = "--config", dflag[] = "--data-dir";
+        char* argv[] = {prog, cflag, c.data(), dflag, d.data(), nullptr};
+        Application::Start(AppConfig::Load(5, argv));
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        AudioDevice::Open();
+        gfx = &world.Service<Graphics>();
+        if (!gfx->Open({})) return false;
+        Graphics* g = gfx;
+        UIScreen::SetSizeProvider([g] {
+            return Vec2(static_cast<float>(g->windowPixelWidth()), static_cast<float>(g->windowPixelHeight()));
+        });
+        RegisterAllScenes();
+        return true;
+    }
+    ~Client() {
+        world.Quit();
+        AudioDevice::Close();
+        Application::Shutdown();
+    }
+};
+
+/// The child of a first-frame run: the client's own start-up until its first frame is presented.
+int FirstFrameChild(const std::string& configFile, const std::string& dataDir) {
+    int status = 1;
+    {
+        Client client;
+        if (client.Open(configFile, dataDir) && OpenFirstScene(client.world)) {
+            FrameLoop loop(client.world, *client.gfx);
+            while (client.gfx->framesDrawn() == 0 && loop.RunOnce()) {
+            }
+            std::printf("presented %llu\n", static_cast<unsigned long long>(client.gfx->framesDrawn()));
+            std::fflush(stdout);
+            status = 0;
+        }
+    }
+    SDL_Quit();
+    return status;
+}
+
+struct Use {
+    double cpuPercent = 0, wall = 0;
+    uint64_t drawn = 0, wakeups = 0, frames = 0;
+    std::vector<double> frameMs;
+};
+
+/// Runs the loop until `done` answers true (or `limit` seconds pass); what the process used meanwhile.
+template <class Done>
+Use RunLoop(FrameLoop& loop, Graphics& gfx, double limit, Done done) {
+    Use u;
+    const double cpu0 = bench::CpuSeconds();
+    const uint64_t drawn0 = gfx.framesDrawn(), wake0 = loop.wakeups(), frames0 = loop.frames();
+    const auto t0 = WallClock::now();
+    while (!done() && Seconds(WallClock::now() - t0) < limit) {
+        const uint64_t before = loop.frames();
+        if (!loop.RunOnce()) break;
+        if (loop.frames() != before) u.frameMs.push_back(1000 * loop.lastFrameSeconds());
+    }
+    u.wall = Seconds(WallClock::now() - t0);
+    u.cpuPercent = 100 * (bench::CpuSeconds() - cpu0) / std::max(1e-9, u.wall);
+    u.drawn = gfx.framesDrawn() - drawn0;
+    u.wakeups = loop.wakeups() - wake0;
+    u.frames = loop.frames() - frames0;
+    return u;
+}
+
+void PrintUse(const char* what, const Use& u, const char* aim) {
+    std::printf("%-34s CPU %6.2f %% of one core over %5.1f s   frames drawn %5llu   frames stepped %5llu   "
+                "wake-ups %5llu (%.1f/s)   %s\n",
+                what, u.cpuPercent, u.wall, static_cast<unsigned long long>(u.drawn),
+                static_cast<unsigned long long>(u.frames), static_cast<unsigned long long>(u.wakeups),
+                static_cast<double>(u.wakeups) / std::max(1e-9, u.wall), aim);
+}
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+int Inside(const std::string& self) {
+    const double idleSeconds = std::getenv("ZUV_BENCH_IDLE_SECONDS") ? std::atof(std::getenv("ZUV_BENCH_IDLE_SECONDS")) : 30;
+    const auto dir = std::filesystem::temp_directory_path() / ("zuv-bench-window-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+
+    ZuvApi::ApiConfig apiConfig;
+    apiConfig.dbPath = (dir / "api.sqlite").string();
+    apiConfig.logSink = [](const std::string&) {};
+    ZuvApi::ApiServer server(apiConfig);
+    std::string error;
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "bench-window: the stand-in did not start: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    const std::string configFile = (dir / "config.json").string();
+    std::ofstream(configFile) << nlohmann::json{{"game_api_base", base},
+                                                {"settings_api_base", base + "/api/"},
+                                                {"probe_url", base + "/ping"},
+                                                {"reachability", "any"}}
+                                     .dump();
+
+    // The first presented frame of a fresh process, from its spawn.
+    std::vector<double> first;
+    for (int i = 0; i < 5; ++i) {
+        const std::string data = (dir / ("first-" + std::to_string(i))).string();
+        std::string line;
+        double ms = -1;
+        if (RunChild({self, "--first-frame", configFile, data}, &line, &ms) == 0 && ms >= 0) first.push_back(ms);
+    }
+    if (first.empty()) {
+        std::fprintf(stderr, "bench-window: the first-frame child failed\n");
+        return 1;
+    }
+    std::printf("first presented frame, fresh process (450x800 window)   median %6.1f ms   max %6.1f ms   (%zu runs; aim < 150 ms)\n",
+                Quantile(first, 0.5), Quantile(first, 1.0), first.size());
+
+    // A registered player, as the registration leaves the store.
+    httplib::Client plain("127.0.0.1", server.Port());
+    auto reg = plain.Post("/api/users",
+                          R"({"username":"Nimal","phoneNumber":"0771234567","countryCode":"+94","country":"LK","platformName":"mobile","email":""})",
+                          "application/json");
+    if (!reg || reg->status >= 400) {
+        std::fprintf(stderr, "bench-window: registration failed\n");
+        return 1;
+    }
+    const auto user = nlohmann::json::parse(reg->body)["user"];
+
+    int status = 0;
+    {
+        Client client;
+        if (!client.Open(configFile, (dir / "data").string())) return 1;
+        Graphics& gfx = *client.gfx;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(gfx.sdlRenderer(), &info);
+        std::printf("renderer: %s on %s\n", info.name ? info.name : "?", SDL_GetCurrentVideoDriver());
+        PlayerPrefs::SetString(EconomyAPI::PREF_ACCESS_TOKEN, user["authToken"].get<std::string>());
+        PlayerPrefs::SetInt(EconomyAPI::PREF_USER_ID, user["id"].get<int>());
+        PlayerPrefs::SetString("Username", user["username"].get<std::string>());
+        PlayerPrefs::SetInt("IsRegisteredUser", 1);
+        PlayerPrefs::Save();
+        client.world.LoadSceneNow("MainMenu");
+        FrameLoop loop(client.world, gfx);
+
+        RunLoop(loop, gfx, 3.0, [] { return false; });  // the intro plays and the menu's requests come back
+        PrintUse("static main menu", RunLoop(loop, gfx, idleSeconds, [] { return false; }), "(aim < 0.1 %, 0 drawn)");
+
+        // The table opens and the cards are dealt: the first batch, the human's trump, the second batch.
+        PrepareBotMatch(kFirstMatchTokens);
+        SceneManager::LoadScene("GameScene");
+        bool chosen = false;
+        const auto dealt = [] {
+            DeckManager* deck = DeckManager::Instance.Get();
+            return deck ? deck->cardsDealtPerPlayer : 0;
+        };
+        const Use deal = RunLoop(loop, gfx, 20.0, [&] {
+            if (!chosen && dealt() >= 4) {
+                DeckManager::Instance.Get()->ConfirmTrumpAndResume(Suit::Hearts);
+                chosen = true;
+            }
+            return dealt() >= 8;
+        });
+        const Use landing = RunLoop(loop, gfx, 0.6, [] { return false; });
+        Use whole = deal;
+        whole.wall += landing.wall;
+        whole.cpuPercent = (deal.cpuPercent * deal.wall + landing.cpuPercent * landing.wall) / whole.wall;
+        whole.drawn += landing.drawn;
+        whole.frames += landing.frames;
+        whole.wakeups += landing.wakeups;
+        whole.frameMs.insert(whole.frameMs.end(), landing.frameMs.begin(), landing.frameMs.end());
+        PrintUse("table opened and cards dealt", whole, "(aim < 10 %)");
+        std::printf("%-34s frame median %6.2f ms   p99 %6.2f ms   max %6.2f ms   (aim: p99 < 8 ms)\n", "",
+                    Quantile(whole.frameMs, 0.5), Quantile(whole.frameMs, 0.99), Quantile(whole.frameMs, 1.0));
+        if (dealt() < 8) {
+            std::fprintf(stderr, "bench-window: the deal did not finish\n");
+            status = 1;
+        }
+
+        RunLoop(loop, gfx, 2.0, [] { return false; });
+        PrintUse("static table, the human's turn", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
+                 "(aim < 0.1 %, 0 drawn)");
+        std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
+                    bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
+    }
+    SDL_Quit();
+    server.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("ZUV_LOG_QUIET", "1", 0);
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) self = argv[0];
+    if (argc > 3 && std::string(argv[1]) == "--first-frame") {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        return FirstFrameChild(argv[2], argv[3]);
+    }
+    if (argc > 1 && std::string(argv[1]) == "--inside") {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        return Inside(self);
+    }
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb")) {
+        std::printf("SKIPPED: the real-window figures need Xvfb and xvfb-run (apt-get install xvfb xauth)\n");
+        return 0;
+    }
+    return RunChild({"xvfb-run", "-a", "-s", "-screen 0 1080x1920x24", self, "--inside"});
+}
