@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
@@ -10,41 +11,38 @@
 
 namespace zuv {
 namespace {
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr double kLongestFrame = 0.1;  // a stall (debugger, window drag) counts as this much
+// SDL's waits take whole milliseconds; rounding up never wakes before the deadline.
+int Milliseconds(double seconds) { return static_cast<int>(std::ceil(std::max(0.0, std::min(seconds, 1e6)) * 1000)); }
 }  // namespace
 
-FrameLoop::FrameLoop(World& world, Graphics& gfx) : world_(world), gfx_(gfx), pump_(gfx) {
-    last_ = SDL_GetPerformanceCounter();
-    deadline_ = last_ + static_cast<uint64_t>(kFrameSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+double SdlFrameClock::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+void SdlFrameClock::Sleep(double seconds) { SDL_Delay(static_cast<Uint32>(Milliseconds(seconds))); }
+
+bool SdlFrameClock::WaitForInput(double seconds) {
+    if (seconds == kNoDeadline) return SDL_WaitEvent(nullptr) == 1;
+    return SDL_WaitEventTimeout(nullptr, Milliseconds(seconds)) == 1;
+}
+
+FrameLoop::FrameLoop(World& world, Graphics& gfx) : world_(world), gfx_(gfx), pump_(gfx), pacer_(clock_) {}
 
 bool FrameLoop::RunOnce() {
     if (Application::quitRequested()) return false;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto framePeriod = static_cast<Uint64>(kFrameSeconds * frequency);
-    const Uint64 begin = SDL_GetPerformanceCounter();
+    const double dt = pacer_.WaitForNextFrame(world_);
+    const double begin = clock_.Now();
     SDL_Event e;
     bool running = true;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
         if (!pump_.Handle(e)) running = false;
+        // The window's pixels were lost or its size changed: draw it afresh even if nothing moved.
+        if (e.type == SDL_WINDOWEVENT) gfx_.MarkDirty();
+    }
     if (!running) return false;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = std::min(kLongestFrame, static_cast<double>(now - last_) / frequency);
-    last_ = now;
     world_.Step(dt);
     ++frames_;
-    // Sleep until the next frame is due: input waits in the queue for that frame, so
-    // a stream of pointer motion never runs frames faster than the frame rate.
-    const Uint64 after = SDL_GetPerformanceCounter();
-    lastFrameSeconds_ = static_cast<double>(after - begin) / frequency;
-    if (after >= deadline_) {
-        deadline_ = after + framePeriod;  // fell behind: start the rhythm again from now
-    } else {
-        SDL_Delay(static_cast<Uint32>(static_cast<double>(deadline_ - after) * 1000.0 / frequency));
-        deadline_ += framePeriod;
-    }
-    ++wakeups_;
+    lastFrameSeconds_ = clock_.Now() - begin;
     return !Application::quitRequested();
 }
 

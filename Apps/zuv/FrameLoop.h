@@ -1,14 +1,24 @@
 #pragma once
 // The client's frame loop on the platform clock: SDL's events become the engine's input, the
-// world steps one frame, and the loop sleeps until the next frame is due.
+// world steps one frame, and between frames the loop sleeps in SDL's event wait until the
+// world's next deadline or the next event, so a still screen costs no frames.
 #include <cstdint>
 
 #include "Apps/zuv/SdlInputPump.h"
+#include "Engine/Core/FramePacer.h"
 
 namespace zuv {
 
 class Graphics;
 class World;
+
+/// SDL's performance counter, SDL_Delay and SDL_WaitEventTimeout.
+class SdlFrameClock final : public FrameClock {
+public:
+    double Now() override;
+    void Sleep(double seconds) override;
+    bool WaitForInput(double seconds) override;
+};
 
 class FrameLoop {
 public:
@@ -24,7 +34,7 @@ public:
     }
 
     /// For benchmarks: how often the loop woke from its sleep, and how many frames it stepped.
-    uint64_t wakeups() const { return wakeups_; }
+    uint64_t wakeups() const { return pacer_.wakeups(); }
     uint64_t frames() const { return frames_; }
     /// Seconds the last frame took from its first event to the end of its step (drawing included).
     double lastFrameSeconds() const { return lastFrameSeconds_; }
@@ -33,9 +43,8 @@ private:
     World& world_;
     Graphics& gfx_;
     SdlInputPump pump_;
-    uint64_t last_ = 0;
-    uint64_t deadline_ = 0;
-    uint64_t wakeups_ = 0;
+    SdlFrameClock clock_;
+    FramePacer pacer_;
     uint64_t frames_ = 0;
     double lastFrameSeconds_ = 0;
 };

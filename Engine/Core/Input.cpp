@@ -25,6 +25,8 @@ struct InputState {
     std::array<bool, kButtons> pendingHeld{};
     std::array<bool, kKeys> pendingKeyHeld{};
     Vec2 pendingPosition{};
+    bool pendingFed = false;  // anything was fed since the frame began
+    bool frameFed = false;    // this frame has input to handle
 };
 
 InputState& S() {
@@ -64,6 +66,7 @@ Touch Input::GetTouch(int) {
 }
 
 void Input::PointerMove(Vec2 p) {
+    S().pendingFed = true;
     S().pendingPosition = p;
     S().pending.moved = true;
 }
@@ -71,6 +74,7 @@ void Input::PointerMove(Vec2 p) {
 void Input::PointerDown(Vec2 p, int b) {
     if (!ValidButton(b)) return;
     auto& s = S();
+    s.pendingFed = true;
     s.pendingPosition = p;
     s.pending.down[b] = true;
     s.pendingHeld[b] = true;
@@ -79,24 +83,37 @@ void Input::PointerDown(Vec2 p, int b) {
 void Input::PointerUp(Vec2 p, int b) {
     if (!ValidButton(b)) return;
     auto& s = S();
+    s.pendingFed = true;
     s.pendingPosition = p;
     s.pending.up[b] = true;
     s.pendingHeld[b] = false;
 }
 
 void Input::KeyDown(KeyCode k) {
+    S().pendingFed = true;
     S().pending.keyDown[KeyIndex(k)] = true;
     S().pendingKeyHeld[KeyIndex(k)] = true;
 }
 
-void Input::KeyUp(KeyCode k) { S().pendingKeyHeld[KeyIndex(k)] = false; }
+void Input::KeyUp(KeyCode k) {
+    S().pendingFed = true;
+    S().pendingKeyHeld[KeyIndex(k)] = false;
+}
 
-void Input::Text(const std::string& utf8) { S().pending.text += utf8; }
+void Input::Text(const std::string& utf8) {
+    S().pendingFed = true;
+    S().pending.text += utf8;
+}
+
+bool Input::frameHadInput() { return S().frameFed; }
+bool Input::inputWaiting() { return S().pendingFed; }
 
 void Input::BeginFrame() {
     auto& s = S();
     s.frame = s.pending;
     s.pending = Edges{};
+    s.frameFed = s.pendingFed;
+    s.pendingFed = false;
     s.held = s.pendingHeld;
     s.keyHeld = s.pendingKeyHeld;
     s.position = s.pendingPosition;

@@ -42,6 +42,10 @@ public:
     static void Text(const std::string& utf8);
     /// Starts a new frame: this frame's edges become the events fed since the last one.
     static void BeginFrame();
+    /// Whether anything was fed for this frame (a move, a press, a key, text).
+    static bool frameHadInput();
+    /// Whether anything was fed since this frame began, for the next one.
+    static bool inputWaiting();
     static void Reset();
 };
 

@@ -19,11 +19,19 @@ void Task::promise_type::unhandled_exception() {
     }
 }
 
+double WaitCondition::SecondsUntilReady(const Clock&) const { return 0; }
+
 void WaitForSeconds::OnSuspend() { until_ = Time::time() + seconds_; }
 bool WaitForSeconds::Ready() { return Time::time() + kTimeEpsilon >= until_; }
+double WaitForSeconds::SecondsUntilReady(const Clock& clock) const {
+    return RealSecondsFor(until_ - clock.time - kTimeEpsilon, clock.timeScale);
+}
 
 void WaitForSecondsRealtime::OnSuspend() { until_ = Time::unscaledTime() + seconds_; }
 bool WaitForSecondsRealtime::Ready() { return Time::unscaledTime() + kTimeEpsilon >= until_; }
+double WaitForSecondsRealtime::SecondsUntilReady(const Clock& clock) const {
+    return std::max(0.0, until_ - clock.unscaledTime - kTimeEpsilon);
+}
 
 void NextFrame::OnSuspend() { frame_ = Time::frameCount(); }
 bool NextFrame::Ready() { return Time::frameCount() > frame_; }
@@ -45,6 +53,7 @@ Coroutine TaskScheduler::Start(Behaviour* owner, Task task) {
     e.owner = owner;
     e.root = h;
     entries_.push_back(e);
+    ++resumed_;
     const uint64_t id = e.id;
     ++pollDepth_;
     Resume(entries_.size() - 1, h);
@@ -102,10 +111,22 @@ void TaskScheduler::Poll(bool endOfFrame) {
         const bool atEnd = w && w->AtEndOfFrame();
         if (atEnd != endOfFrame) continue;
         if (w && !w->Ready()) continue;
+        ++resumed_;
         Resume(i, leaf);
     }
     --pollDepth_;
     if (pollDepth_ == 0) Compact();
+}
+
+double TaskScheduler::SecondsUntilDue(const Clock& clock) const {
+    double due = kNoDeadline;
+    for (const Entry& e : entries_) {
+        if (e.stopped || !e.root) continue;
+        const WaitCondition* w = LeafOf(e.root).promise().wait;
+        due = std::min(due, w ? w->SecondsUntilReady(clock) : 0.0);
+        if (due <= 0) return 0;
+    }
+    return due;
 }
 
 size_t TaskScheduler::Count(const Behaviour* owner) const {

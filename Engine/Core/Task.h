@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "Engine/Core/Time.h"
+
 namespace zuv {
 
 /// What a suspended sequence waits for; polled once per frame until ready.
@@ -16,6 +18,10 @@ class WaitCondition {
 public:
     virtual ~WaitCondition() = default;
     virtual bool Ready() = 0;
+    /// Real seconds from `clock`'s present until it may become ready: 0 when it must be asked
+    /// every frame, `kNoDeadline` when only something outside (a web answer, session traffic)
+    /// readies it and that source keeps the frames coming meanwhile.
+    virtual double SecondsUntilReady(const Clock& clock) const;
     /// Conditions that resume after the frame has been drawn rather than after Update.
     virtual bool AtEndOfFrame() const { return false; }
 };
@@ -101,6 +107,7 @@ public:
     explicit WaitForSeconds(double seconds) : seconds_(seconds) {}
     void OnSuspend();
     bool Ready() override;
+    double SecondsUntilReady(const Clock& clock) const override;
 
 private:
     double seconds_;
@@ -113,6 +120,7 @@ public:
     explicit WaitForSecondsRealtime(double seconds) : seconds_(seconds) {}
     void OnSuspend();
     bool Ready() override;
+    double SecondsUntilReady(const Clock& clock) const override;
 
 private:
     double seconds_;

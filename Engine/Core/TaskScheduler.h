@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Task.h"
+#include "Engine/Core/Time.h"
 
 namespace zuv {
 
@@ -21,6 +22,10 @@ public:
     void Poll(bool endOfFrame);
     /// Running sequences of `owner` (all when nullptr).
     size_t Count(const Behaviour* owner = nullptr) const;
+    /// Real seconds until the first waiting sequence may resume (`kNoDeadline` when none can by itself).
+    double SecondsUntilDue(const Clock& clock) const;
+    /// Sequences started or resumed so far; a change means something ran.
+    uint64_t resumed() const { return resumed_; }
 
 private:
     struct Entry {
@@ -38,6 +43,7 @@ private:
     uint64_t nextId_ = 1;
     int pollDepth_ = 0;
     bool dirty_ = false;
+    uint64_t resumed_ = 0;
 };
 
 }  // namespace zuv

@@ -2,6 +2,7 @@
 // The engine clock: scaled game time, unscaled real time, the time scale and the frame count.
 // No game code reads the wall clock; the frame loop advances this clock by the dt it is given.
 #include <cstdint>
+#include <limits>
 
 namespace zuv {
 
@@ -36,5 +37,14 @@ public:
 
 /// Tolerance for comparing accumulated frame times with a deadline.
 constexpr double kTimeEpsilon = 1e-7;
+
+/// "Not before something else happens": a wait with no deadline of its own.
+constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
+
+/// Real seconds until the scaled clock has run `scaledSeconds` more; never while it is stopped.
+inline double RealSecondsFor(double scaledSeconds, double timeScale) {
+    if (scaledSeconds <= 0) return 0;
+    return timeScale > 0 ? scaledSeconds / timeScale : kNoDeadline;
+}
 
 }  // namespace zuv

@@ -343,6 +343,7 @@ void TweenManager::Set(uint32_t slot, TweenValue v) {
 
 void TweenManager::PostUpdate() {
     ++updating_;
+    ranThisFrame_ = false;
     const Clock& clock = world_->clock;
     const size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -352,10 +353,37 @@ void TweenManager::PostUpdate() {
             continue;
         const double dt = d.ignoreTimeScale ? clock.unscaledDeltaTime : clock.deltaTime;
         if (dt <= 0 && d.started && !TargetLost(d)) continue;
+        // A tween still in its start delay or a delayed call not yet due changes nothing.
+        const bool waiting = !d.started && d.elapsed + dt + kTimeEpsilon < d.delay;
+        const bool callPending = d.kind == Kind::Call && d.started && !d.onUpdate &&
+                                 d.elapsed + dt + kTimeEpsilon < static_cast<double>(d.delay) + d.duration;
+        ranThisFrame_ = ranThisFrame_ || !(waiting || callPending);
         Goto(slot, d.elapsed + dt);
     }
     --updating_;
     Compact();
+}
+
+double TweenManager::SecondsUntilDue(const Clock& clock) const {
+    if (ranThisFrame_) return 0;
+    double due = kNoDeadline;
+    for (uint32_t slot : order_) {
+        const Data& d = slots_[slot];
+        if (d.state != State::Alive || d.parent != kNoSlot || d.paused) continue;
+        if (d.createdFrame == clock.frameCount || TargetLost(d)) return 0;  // starts, or dies with its target
+        const double scale = d.ignoreTimeScale ? 1.0 : clock.timeScale;
+        if (!d.started) {
+            const double left = d.delay - d.elapsed - kTimeEpsilon;
+            if (left <= 0) return 0;  // begins in the next frame, even on a stopped clock
+            due = std::min(due, RealSecondsFor(left, scale));
+            continue;
+        }
+        if (scale <= 0) continue;  // frozen with the scaled clock
+        if (d.kind != Kind::Call || d.onUpdate) return 0;  // playing
+        due = std::min(due, RealSecondsFor(static_cast<double>(d.delay) + d.duration - d.elapsed - kTimeEpsilon, scale));
+        if (due <= 0) return 0;
+    }
+    return due;
 }
 
 bool TweenManager::Begin(uint32_t slot) {

@@ -33,6 +33,9 @@ public:
     static TweenManager* CurrentOrNull();
 
     void PostUpdate() override;
+    /// 0 while a tween plays or one ran in this frame; the end of the first start delay or
+    /// delayed call otherwise (on its clock); `kNoDeadline` when every tween is paused or none lives.
+    double SecondsUntilDue(const Clock& clock) const override;
 
     // Creation: every tween starts in the frame after the one that made it.
     Tween MakeValue(std::function<TweenValue()> getter, std::function<void(TweenValue)> setter, TweenValue to,
@@ -162,6 +165,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> index_;
     bool dirty_ = false;
     int updating_ = 0;
+    bool ranThisFrame_ = false;
 };
 
 }  // namespace zuv

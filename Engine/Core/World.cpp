@@ -59,6 +59,7 @@ void Behaviour::SetEnabled(bool value) {
     enabled_ = value;
     if (!gameObject() || !gameObject()->activeInHierarchy() || !awoken_) return;
     World& w = World::Current();
+    w.RequestFrame();  // its Start or its absence shows in the next frame
     if (value && !enabledCalled_) {
         enabledCalled_ = true;
         OnEnable();
@@ -66,7 +67,6 @@ void Behaviour::SetEnabled(bool value) {
         enabledCalled_ = false;
         OnDisable();
     }
-    (void)w;
 }
 
 Coroutine Behaviour::StartCoroutine(Task task) {
@@ -176,6 +176,7 @@ void World::OnComponentAttached(Component* c) {
 void World::OnActivated(Behaviour* b) {
     if (buildDepth_ > 0 && !b->awoken_) return;  // woken when the build scope ends
     if (b->destroyed_) return;
+    frameRequested_ = true;  // its Start comes in the next frame
     if (!b->awoken_) {
         b->awoken_ = true;
         CallSafely(b, &Behaviour::Awake, "Awake");
@@ -347,6 +348,11 @@ void World::CompactBehaviours() {
 void World::Step(double dt) {
     clock.Advance(dt);
     Input::BeginFrame();
+    // What this frame runs decides whether the next one may wait; requests made while it runs
+    // are for the next frame.
+    frameRequested_ = false;
+    bool active = Input::frameHadInput() || !pendingDestroy_.empty() || !loads_.empty();
+    const uint64_t resumedBefore = tasks_.resumed();
     SortSystems();
     for (size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i]) systems_[i]->PreUpdate();
@@ -378,9 +384,22 @@ void World::Step(double dt) {
     for (size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i]) systems_[i]->EndOfFrame();
 
+    active = active || !pendingDestroy_.empty() || !loads_.empty() || tasks_.resumed() != resumedBefore;
     ProcessDestroys();
     ProcessLoads();
     CompactBehaviours();
+    activeFrame_ = active;
+}
+
+double World::SecondsUntilNextFrame() const {
+    // A frame that ran something gets one more, so whatever reacts a frame later (a behaviour
+    // that notices a destroyed object, a tint applied in LateUpdate) has its frame.
+    if (activeFrame_ || frameRequested_ || Input::inputWaiting() || !loads_.empty() || !pendingDestroy_.empty())
+        return 0;
+    double due = tasks_.SecondsUntilDue(clock);
+    for (EngineSystem* s : systems_)
+        if (s && due > 0) due = std::min(due, s->SecondsUntilDue(clock));
+    return std::max(0.0, due);
 }
 
 void World::Quit() {

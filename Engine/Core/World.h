@@ -28,6 +28,9 @@ public:
     virtual void Render() {}
     /// After the end-of-frame sequences: screen capture.
     virtual void EndOfFrame() {}
+    /// Real seconds from the clock's present until this system next needs a frame: 0 for the
+    /// next frame (I/O in flight, something moving), `kNoDeadline` while it waits for nothing.
+    virtual double SecondsUntilDue(const Clock& /*clock*/) const { return kNoDeadline; }
 };
 
 /// Per-world singletons created on first use and destroyed with the world.
@@ -50,6 +53,15 @@ public:
 
     /// One frame of `dt` real seconds.
     void Step(double dt);
+    /// After a frame: real seconds until the next frame has anything to do. 0 when something
+    /// ran or changed in this frame or moves on its own (a tween, an animation, I/O in flight);
+    /// the earliest wait, tween delay or system deadline otherwise; `kNoDeadline` when only
+    /// input can change anything. The platform may sleep that long (or until input) unharmed:
+    /// every deadline still falls on the first frame at or after its time.
+    double SecondsUntilNextFrame() const;
+    /// Asks for the next frame at the frame rate: for behaviours that change something on their
+    /// own every frame (an animation playing) and for whatever has news for the next frame.
+    void RequestFrame() { frameRequested_ = true; }
     /// Loads a scene at once (for start-up and tests), outside any frame.
     void LoadSceneNow(const std::string& name);
     /// Calls OnApplicationQuit on every behaviour.
@@ -155,6 +167,8 @@ private:
     std::vector<std::unique_ptr<WorldService>> services_;  // by slot
     std::vector<size_t> serviceOrder_;                      // slots in order of creation
     World* previous_ = nullptr;
+    bool frameRequested_ = false;  // the next frame is wanted
+    bool activeFrame_ = false;     // the last frame ran something
 };
 
 /// For long-lived services: the first instance claims `instance`, survives scene loads and

@@ -733,7 +733,6 @@ void Graphics::DrawFrame() {
     TrimScaledCopies();
     drewThisFrame_ = true;
     ++framesDrawn_;
-    lastDrawTime_ = world_->clock.unscaledTime;
 }
 
 void Graphics::Present() {
@@ -744,8 +743,7 @@ void Graphics::Render() {
     drewThisFrame_ = false;
     if (!renderer_) return;
     const uint64_t signature = WorldSignature();
-    const bool stale = idleRedrawSeconds <= 0 || world_->clock.unscaledTime - lastDrawTime_ >= idleRedrawSeconds;
-    if (!dirty_ && !stale && signature == lastSignature_) return;
+    if (!dirty_ && signature == lastSignature_) return;
     lastSignature_ = signature;
     DrawFrame();
 }

@@ -91,14 +91,11 @@ public:
     bool UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBytes);
 
     /// Frame drawing: the world through the main camera, then the screen layers. `Render` draws
-    /// only when something changed or `idleRedrawSeconds` passed; `DrawFrame` always does.
+    /// only when something changed (or the platform marked the window's pixels lost); `DrawFrame` always does.
     void DrawFrame();
     void Present();
     bool drewThisFrame() const { return drewThisFrame_; }
     uint64_t framesDrawn() const { return framesDrawn_; }
-    /// A static screen is redrawn at least this often (real seconds); 0 redraws every frame.
-    /// Changes are found by the world's and the interface's digests; this is only a safety net.
-    double idleRedrawSeconds = 5.0;
 
     /// Draws the current world and writes it to a PNG file.
     bool SaveScreenshot(const std::string& path);
@@ -185,7 +182,6 @@ private:
     bool drewThisFrame_ = false;
     uint64_t framesDrawn_ = 0;
     uint64_t lastSignature_ = 0;
-    double lastDrawTime_ = -1e9;
 };
 
 }  // namespace zuv

@@ -106,6 +106,7 @@ void LottiePlayer::Play(bool loop) {
     playing_ = true;
     elapsed_ = 0;
     ShowFrame(0);
+    if (World* w = World::CurrentOrNull()) w->RequestFrame();
 }
 
 void LottiePlayer::Stop() { playing_ = false; }
@@ -155,6 +156,7 @@ void LottiePlayer::Update() {
         }
     }
     ShowFrame(frame);
+    if (playing_) World::Current().RequestFrame();
 }
 
 TextureRef LottiePlayer::texture() {

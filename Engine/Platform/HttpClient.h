@@ -77,6 +77,8 @@ public:
 
     void PreUpdate() override;
     int order() const override { return -50; }
+    /// Every frame while a request is in flight: answers are polled for once a frame.
+    double SecondsUntilDue(const Clock&) const override { return InFlight() > 0 ? 0 : kNoDeadline; }
 
     void Begin(std::shared_ptr<HttpExchange> exchange);
     size_t InFlight() const { return transport_->InFlight(); }
@@ -100,6 +102,8 @@ public:
     explicit WebRequestOperation(std::shared_ptr<HttpExchange> exchange) : exchange_(std::move(exchange)) {}
     bool ReadyNow() { return exchange_->done; }
     bool Ready() override { return exchange_->done; }
+    /// The client keeps the frames coming while the exchange is in flight.
+    double SecondsUntilReady(const Clock&) const override { return exchange_->done ? 0 : kNoDeadline; }
 
 private:
     std::shared_ptr<HttpExchange> exchange_;

@@ -11,6 +11,7 @@
 namespace zuv {
 
 class Graphic;
+class InputField;
 
 /// What a graphic needs to draw itself: the renderer and the map from canvas units to pixels.
 struct UIDrawContext {
@@ -35,6 +36,8 @@ public:
     // EngineSystem: joins the renderer and marks the frame dirty when the UI changed.
     int order() const override { return 900; }
     void Render() override;
+    /// While a field has the focus, the caret's next blink.
+    double SecondsUntilDue(const Clock& clock) const override;
     // ScreenLayer
     void DrawLayer(Renderer2D& renderer) override;
 
@@ -43,6 +46,8 @@ public:
 
 private:
     bool CaretVisible() const;
+    /// The focused input field, if any.
+    static InputField* Focused();
     World* world_;
     Renderer2D* joined_ = nullptr;
     uint64_t lastSignature_ = 0;

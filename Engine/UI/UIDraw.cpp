@@ -126,6 +126,17 @@ bool CanvasRenderer::CaretVisible() const {
     return std::fmod(world_->clock.unscaledTime, 2 * kCaretBlink) < kCaretBlink;
 }
 
+InputField* CanvasRenderer::Focused() {
+    if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
+        if (auto* f = sel->GetComponent<InputField>(); f && f->isFocused()) return f;
+    return nullptr;
+}
+
+double CanvasRenderer::SecondsUntilDue(const Clock& clock) const {
+    if (!Focused()) return kNoDeadline;
+    return kCaretBlink - std::fmod(clock.unscaledTime, kCaretBlink) + kTimeEpsilon;
+}
+
 void CanvasRenderer::Render() {
     Renderer2D* r = Renderer2D::Current();
     if (!r) return;
@@ -168,19 +179,16 @@ uint64_t CanvasRenderer::Signature() const {
             }
         }
     }
-    if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
-        if (auto* f = sel->GetComponent<InputField>(); f && f->isFocused()) {
-            Mix(h, static_cast<uint64_t>(f->caretPosition()));
-            Mix(h, static_cast<uint64_t>(CaretVisible()));
-        }
+    if (InputField* f = Focused()) {
+        Mix(h, static_cast<uint64_t>(f->caretPosition()));
+        Mix(h, static_cast<uint64_t>(CaretVisible()));
+    }
     return h;
 }
 
 void CanvasRenderer::DrawLayer(Renderer2D& renderer) {
     const float screenH = UIScreen::Size().y;
-    InputField* focused = nullptr;
-    if (GameObject* sel = EventSystem::current().currentSelectedGameObject())
-        if (auto* f = sel->GetComponent<InputField>(); f && f->isFocused()) focused = f;
+    InputField* focused = Focused();
 
     std::vector<Graphic*> graphics;
     for (Canvas* layer : EventSystem::current().Layers()) {

@@ -29,6 +29,8 @@ public:
     explicit SessionOperation(std::shared_ptr<State> state) : state(std::move(state)) {}
     bool ReadyNow() { return state->done; }
     bool Ready() override { return state->done; }
+    // The runner keeps the frames coming while it is connected.
+    double SecondsUntilReady(const Clock&) const override { return state->done ? 0 : kNoDeadline; }
     StartOutcome await_resume() { return state->outcome; }
     bool Done() const { return state->done; }
     const StartOutcome& Outcome() const { return state->outcome; }
@@ -98,6 +100,8 @@ private:
     int order() const override { return -100; }
     void PreUpdate() override;
     void Render() override;
+    // Every frame until the session is over: traffic, ticks and time-outs are looked at once a frame.
+    double SecondsUntilDue(const Clock&) const override { return client->IsShutDown() ? kNoDeadline : 0; }
     session::SessionClient::Completion Completer(SessionOperation& op);
 
     std::unique_ptr<session::SessionClient> client;

@@ -683,7 +683,6 @@ int main(int argc, char** argv) {
         World world;
         Graphics& gfx = world.Service<Graphics>();
         if (!gfx.Open({"zuv-screens", width, height, false, true, kPortraitAspect})) return 1;
-        gfx.idleRedrawSeconds = 1e9;  // only the saved frames are drawn
         UIScreen::SetSizeProvider([&gfx] {
             const PixelRect view = gfx.view();
             return Vec2(static_cast<float>(view.w), static_cast<float>(view.h));

@@ -91,7 +91,6 @@ int main() {
         cards[i % cards.size()]->transform().localPosition.x += 0.001f;
         world.Step(0.016);
     });
-    g.idleRedrawSeconds = 1.0;
     world.Step(0.016);
     const uint64_t before = g.framesDrawn();
     Measure("static frame (nothing changed)", 300, [&](int) { world.Step(1.0 / 120); });

@@ -1,5 +1,5 @@
 // The client in a real X window under Xvfb, on its own frame loop (window, renderer, sleeps and
-// wake-ups as the player's machine runs them), against an in-process stand-in game API on
+// wake-ups as the player's machine runs them), against the stand-in game API (zuv-api) on
 // 127.0.0.1: the first presented frame of a fresh process, then the process's own CPU time,
 // frames drawn and wake-ups while the main menu sits still, while the table is opened and the
 // cards are dealt, and while the table waits for the human; resident memory on the table.
@@ -8,7 +8,11 @@
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
 #include <SDL.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +40,6 @@
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/EconomyAPI.h"
-#include "Tools/zuv-api/Service/ApiServer.h"
 #include "bench/client/PacedMeasures.h"
 
 extern char** environ;
@@ -45,6 +48,22 @@ using namespace zuv;
 using WallClock = std::chrono::steady_clock;
 
 namespace {
+
+/// A port nothing listens on now, for the stand-in.
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
+}
 
 double Seconds(WallClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -103,7 +122,7 @@ struct Client {
         char prog[] = "zuv", cflag[] = "--config", dflag[] = "--data-dir";
         char* argv[] = {prog, cflag, c.data(), dflag, d.data(), nullptr};
         Application::Start(AppConfig::Load(5, argv));
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
         AudioDevice::Open();
         gfx = &world.Service<Graphics>();
         if (!gfx->Open({})) return false;
@@ -152,11 +171,21 @@ Use RunLoop(FrameLoop& loop, Graphics& gfx, double limit, Done done) {
     const double cpu0 = bench::CpuSeconds();
     const uint64_t drawn0 = gfx.framesDrawn(), wake0 = loop.wakeups(), frames0 = loop.frames();
     const auto t0 = WallClock::now();
+    // The loop may sleep for good on a still screen: an event at the limit ends the interval.
+    const SDL_TimerID timer = SDL_AddTimer(
+        static_cast<Uint32>(limit * 1000), [](Uint32, void*) -> Uint32 {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+            return 0;
+        },
+        nullptr);
     while (!done() && Seconds(WallClock::now() - t0) < limit) {
         const uint64_t before = loop.frames();
         if (!loop.RunOnce()) break;
         if (loop.frames() != before) u.frameMs.push_back(1000 * loop.lastFrameSeconds());
     }
+    SDL_RemoveTimer(timer);
     u.wall = Seconds(WallClock::now() - t0);
     u.cpuPercent = 100 * (bench::CpuSeconds() - cpu0) / std::max(1e-9, u.wall);
     u.drawn = gfx.framesDrawn() - drawn0;
@@ -185,16 +214,31 @@ int Inside(const std::string& self) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");
 
-    ZuvApi::ApiConfig apiConfig;
-    apiConfig.dbPath = (dir / "api.sqlite").string();
-    apiConfig.logSink = [](const std::string&) {};
-    ZuvApi::ApiServer server(apiConfig);
-    std::string error;
-    if (!server.Start(error)) {
-        std::fprintf(stderr, "bench-window: the stand-in did not start: %s\n", error.c_str());
+    // The stand-in game API runs as a process of its own, so its threads are not counted as the client's.
+    const int port = FreePort();
+    const std::string api = (std::filesystem::path(self).parent_path() / "zuv-api").string();
+    std::vector<std::string> apiArgs = {api, "--port", std::to_string(port), "--db", (dir / "api.sqlite").string()};
+    std::vector<char*> apiArgv;
+    for (std::string& a : apiArgs) apiArgv.push_back(a.data());
+    apiArgv.push_back(nullptr);
+    pid_t apiPid = 0;
+    if (port <= 0 || posix_spawn(&apiPid, api.c_str(), nullptr, nullptr, apiArgv.data(), environ) != 0) {
+        std::fprintf(stderr, "bench-window: %s did not start\n", api.c_str());
         return 1;
     }
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    httplib::Client plain("127.0.0.1", port);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = static_cast<bool>(plain.Get("/ping"));
+        if (!up) usleep(50000);
+    }
+    if (!up) {
+        std::fprintf(stderr, "bench-window: the stand-in did not answer on port %d\n", port);
+        kill(apiPid, SIGTERM);
+        waitpid(apiPid, nullptr, 0);
+        return 1;
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
     const std::string configFile = (dir / "config.json").string();
     std::ofstream(configFile) << nlohmann::json{{"game_api_base", base},
                                                 {"settings_api_base", base + "/api/"},
@@ -218,12 +262,13 @@ int Inside(const std::string& self) {
                 Quantile(first, 0.5), Quantile(first, 1.0), first.size());
 
     // A registered player, as the registration leaves the store.
-    httplib::Client plain("127.0.0.1", server.Port());
     auto reg = plain.Post("/api/users",
                           R"({"username":"Nimal","phoneNumber":"0771234567","countryCode":"+94","country":"LK","platformName":"mobile","email":""})",
                           "application/json");
     if (!reg || reg->status >= 400) {
         std::fprintf(stderr, "bench-window: registration failed\n");
+        kill(apiPid, SIGTERM);
+        waitpid(apiPid, nullptr, 0);
         return 1;
     }
     const auto user = nlohmann::json::parse(reg->body)["user"];
@@ -285,7 +330,8 @@ int Inside(const std::string& self) {
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
     }
     SDL_Quit();
-    server.Stop();
+    kill(apiPid, SIGTERM);
+    waitpid(apiPid, nullptr, 0);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return status;

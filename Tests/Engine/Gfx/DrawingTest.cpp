@@ -127,7 +127,6 @@ TEST(CameraHeadless, UsesTheDefaultScreenWithoutAWindow) {
 TEST_F(SortingTest, StaticFramesAreSkippedUntilSomethingChanges) {
     auto white = WhiteSprite(2);
     SpriteRenderer* r = Place(white.get(), {0, 0, 0}, kRed, 0);
-    gfx->idleRedrawSeconds = 1.0;
     world->Step(0.1);
     const uint64_t drawn = gfx->framesDrawn();
     for (int i = 0; i < 5; ++i) world->Step(0.1);
@@ -140,8 +139,8 @@ TEST_F(SortingTest, StaticFramesAreSkippedUntilSomethingChanges) {
     gfx->MarkDirty();
     world->Step(0.1);
     EXPECT_EQ(gfx->framesDrawn(), drawn + 2) << "a raised flag redraws once";
-    for (int i = 0; i < 10; ++i) world->Step(0.1);
-    EXPECT_EQ(gfx->framesDrawn(), drawn + 3) << "a static screen still refreshes once a second";
+    for (int i = 0; i < 100; ++i) world->Step(0.1);
+    EXPECT_EQ(gfx->framesDrawn(), drawn + 2) << "a static screen is not refreshed on a timer";
 }
 
 /// A layer that fills rectangles under a clip stack.

@@ -130,7 +130,6 @@ TEST_F(UIDrawing, LabelsDrawInsideTheirRect) {
 }
 
 TEST_F(UIDrawing, AStaticInterfaceIsNotRedrawnUntilItChanges) {
-    gfx->idleRedrawSeconds = 10;
     Image* card = Centred("Card", canvas, {1, 0, 0, 1}, {500, 500});
     for (int i = 0; i < 3; ++i) world->Step(0.1);
     const uint64_t drawn = gfx->framesDrawn();
