@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Gfx/Camera.h"
@@ -79,6 +80,23 @@ bool IsOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+/// Whether an accelerated renderer could only be a software rasteriser behind OpenGL (Mesa's
+/// llvmpipe on a machine without a GPU): SDL's own software renderer draws this game faster
+/// then, starts sooner and loads no GL driver. A renderer named in SDL_RENDER_DRIVER wins.
+bool GpuLacking() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    if (const char* v = SDL_getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return true;
+#ifdef __linux__
+    // A GPU driver shows as a render node; without one, GL falls back to the CPU.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::vector<SpriteRenderer*> VisibleSprites(World& world) {
     std::vector<SpriteRenderer*> all = world.FindObjectsOfType<SpriteRenderer>();
     std::erase_if(all, [](SpriteRenderer* r) { return !r->enabled() || !r->sprite; });
@@ -140,10 +158,12 @@ bool Graphics::Open(const WindowOptions& options) {
     if (options.minWidth > 0 && options.minHeight > 0)
         SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
     viewAspect_ = options.viewAspect;
-    if (!headless && !options.software)
+    const bool softwareFirst = headless || options.software || GpuLacking();
+    if (!softwareFirst)
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-    software_ = renderer_ == nullptr;
+    // SDL would otherwise put the window's pixels on screen through a GL texture of its own.
+    if (softwareFirst) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         Log::Error(std::string("Renderer could not be created: ") + SDL_GetError());
@@ -153,6 +173,7 @@ bool Graphics::Open(const WindowOptions& options) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::Info(std::string("Graphics: ") + (info.name ? info.name : "?") + " renderer on " + (driver ? driver : "?"));
     device_ = std::make_shared<int>(0);
     world_->AddSystem(this);
