@@ -18,6 +18,16 @@ public:
     static int Channels();
     /// Grows every time a device opens, so clips know when their converted sound is stale.
     static uint32_t Generation();
+
+    /// While nothing can be heard (no effect sounding, the music stopped or at volume 0) the
+    /// device is paused, so a silent client mixes nothing. Sources resume it before they play
+    /// or turn a sound up; the current world then checks after each frame whether it fell silent.
+    static void Resume();
+    /// Pauses the device when nothing can be heard.
+    static void PauseIfSilent();
+    static bool IsPaused();
+    /// Whether an effect is sounding (it ends by itself, so someone should look again soon).
+    static bool EffectsSounding();
 };
 
 }  // namespace zuv

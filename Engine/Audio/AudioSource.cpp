@@ -28,6 +28,7 @@ bool AudioSource::Owns(const Voice& v) const {
 void AudioSource::Play() {
     Stop();
     if (!clip || !AudioDevice::IsOpen()) return;
+    AudioDevice::Resume();
     if (clip->isMusic()) {
         Mix_Music* music = clip->Music();
         if (!music) return;
@@ -63,6 +64,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot || oneShot->isMusic() || !AudioDevice::IsOpen()) return;
+    AudioDevice::Resume();
     Mix_Chunk* chunk = oneShot->ChunkAtPitch(pitch);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, 0);
@@ -96,6 +98,7 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::ApplyVolume() {
     if (!AudioDevice::IsOpen()) return;
+    AudioDevice::Resume();
     if (playingMusic_ && g_musicOwner == this) Mix_VolumeMusic(MixerVolume(1));
     if (Owns(main_)) Mix_Volume(main_.channel, MixerVolume(1));
     for (const Voice& v : oneShots_)
