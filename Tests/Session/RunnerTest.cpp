@@ -148,5 +148,31 @@ TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
     EXPECT_TRUE(other.client.IsMasterClient());
 }
 
+TEST_F(RunnerTest, AnOpenSessionKeepsTheFramesComingAndAClosedOneLetsTheLoopSleep)
+{
+    GameObject* holder = GameObject::Create("Runner");
+    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
+    std::optional<StartOutcome> started;
+    std::vector<std::string> heard;
+    holder->AddComponent<Listener>(&heard)->StartCoroutine(StartRoutine(runner.Get(), &started));
+    ASSERT_TRUE(FramesUntil([&] { return started.has_value(); }));
+    Peer& other = AddPeer();
+    other.host.factories["Token"] = [] { return std::make_unique<CoreToken>(); };
+    Start(other, {"room"});
+    Token* token = runner->Spawn(TOKEN, runner->LocalPlayer())->gameObject()->GetComponent<Token>();
+    Frames(5);
+    // Nothing in the engine moves, yet the other peer's calls arrive at any moment: every frame polls.
+    EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+    dynamic_cast<CoreToken*>(other.client.Objects().at(0))->Ping(4);
+    Frames(2);
+    EXPECT_EQ(token->pings, (std::vector<int>{4}));
+    EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+
+    runner->Shutdown();
+    Frames(3);
+    ASSERT_FALSE(runner);
+    EXPECT_EQ(world.SecondsUntilNextFrame(), kNoDeadline) << "with the session over, nothing is due";
+}
+
 } // namespace
 } // namespace zuv::session::test

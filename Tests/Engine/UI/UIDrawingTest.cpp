@@ -2,6 +2,7 @@
 // mask clipping, canvas group alpha, labels, and redraws only when the UI changed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Engine/Core/Input.h"
@@ -10,6 +11,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/LayoutGroup.h"
 #include "Engine/UI/RectMask2D.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
@@ -141,4 +143,57 @@ TEST_F(UIDrawing, AStaticInterfaceIsNotRedrawnUntilItChanges) {
     card->rectTransform()->anchoredPosition.x = 10;
     world->Step(0.1);
     EXPECT_EQ(gfx->framesDrawn(), drawn + 2);
+}
+
+TEST_F(UIDrawing, AStillScreenWhoseOnlyChangeIsATextOrAnActiveFlagRedrawsInItsNextFrame) {
+    // A column of two rows (red over green) in a layout, a label, and a blue badge.
+    GameObject* column = CreateUIObject("Column", canvas);
+    column->GetComponent<RectTransform>()->sizeDelta = {600, 1000};
+    auto* layout = column->AddComponent<VerticalLayoutGroup>();
+    layout->childForceExpandHeight = false;
+    layout->childAlignment = TextAnchor::UpperCenter;
+    Image* top = Centred("Top", column, {1, 0, 0, 1}, {600, 500});
+    Centred("Bottom", column, {0, 1, 0, 1}, {600, 500});
+    GameObject* labelObject = CreateUIObject("Label", canvas);
+    auto* labelRect = labelObject->GetComponent<RectTransform>();
+    labelRect->anchorMin = labelRect->anchorMax = {0.5f, 0.1f};
+    labelRect->sizeDelta = {1000, 200};
+    auto* label = labelObject->AddComponent<Text>();
+    label->text = "One";
+    label->fontSize = 120;
+    label->alignment = TextAnchor::MiddleCenter;
+    Image* badge = MakeImage("Badge", canvas, {0, 0, 1, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {100, 100});
+
+    const auto litInLabel = [&] {
+        int lit = 0;
+        for (int y = 320; y < 370; ++y)
+            for (int x = 0; x < kW; ++x) lit += At(x, y).r > 100 ? 1 : 0;
+        return lit;
+    };
+    for (int i = 0; i < 5; ++i) world->Step(0.1);
+    const int textBefore = litInLabel();
+    ASSERT_GT(textBefore, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shows;  // on the frame just drawn
+    } cases[] = {
+        {"a label's text", [&] { label->text = "Twenty-two"; }, [&] { return litInLabel() > textBefore; }},
+        {"an image hidden", [&] { badge->gameObject()->SetActive(false); }, [&] { return Near(At(5, 5), kBlackPx); }},
+        {"an image shown again", [&] { badge->gameObject()->SetActive(true); }, [&] { return Near(At(5, 5), kBluePx); }},
+        {"a row of a layout hidden, the next moves up", [&] { top->gameObject()->SetActive(false); },
+         [&] { return Near(At(kW / 2, 120), kGreenPx); }},
+        {"the row back, the next moves down again", [&] { top->gameObject()->SetActive(true); },
+         [&] { return Near(At(kW / 2, 120), kRedPx) && Near(At(kW / 2, 220), kGreenPx); }},
+        {"a graphic switched off", [&] { badge->SetEnabled(false); }, [&] { return Near(At(5, 5), kBlackPx); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 5; ++i) world->Step(0.1);
+        const uint64_t drawn = gfx->framesDrawn();
+        c.change();
+        world->Step(0.1);
+        EXPECT_EQ(gfx->framesDrawn(), drawn + 1);
+        EXPECT_TRUE(c.shows());
+    }
 }
