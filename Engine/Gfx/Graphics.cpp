@@ -179,6 +179,7 @@ bool Graphics::Open(const WindowOptions& options) {
     world_->AddSystem(this);
     Bind(*world_, this);
     dirty_ = true;
+    wholeNext_ = true;
     return true;
 }
 
@@ -191,6 +192,8 @@ void Graphics::Close() {
     freeTargets_.clear();
     frames_.assign(1, TargetFrame{});
     layers_.clear();
+    commands_.clear();
+    lastCommands_.clear();
     device_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -320,6 +323,7 @@ bool Graphics::UpdateTexture(Texture& texture, const uint32_t* argb, int pitchBy
     SDL_Texture* t = texture.sdl();
     if (!t || !argb) return false;
     dirty_ = true;
+    texture.Touch();
     std::erase_if(scaled_, [&](const auto& entry) {
         if (entry.first.texture != texture.id()) return false;
         if (entry.second.copy) scaledBytes_ -= static_cast<size_t>(entry.first.dw) * entry.first.dh * 4;
@@ -337,6 +341,65 @@ void Graphics::DrawQuad(const Affine2D& xf, Color color, const Texture* texture,
     if (!renderer_) return;
     const std::vector<RectF>& clips = frames_.back().clips;
     if (!clips.empty() && clips.back().empty()) return;
+    if (texture && !texture->sdl()) return;
+    if (ToByte(color.a) == 0) return;
+    // The window's frame is recorded and drawn once it is known what changed; targets draw at once.
+    if (recording_ && frames_.size() == 1) {
+        Record(xf, color, texture, uv, false);
+        return;
+    }
+    Emit(xf, color, texture, uv);
+}
+
+void Graphics::Record(const Affine2D& xf, Color color, const Texture* texture, RectF uv, bool clear) {
+    DrawCommand cmd;
+    cmd.xf = xf;
+    cmd.color = color;
+    cmd.texture = texture;
+    cmd.uv = uv;
+    cmd.clear = clear;
+    const int w = recordWidth_, h = recordHeight_;
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(w), y1 = static_cast<float>(h);
+    if (!clear) {
+        x0 = y0 = 1e30f;
+        x1 = y1 = -1e30f;
+        for (const Vec2 k : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+            const Vec2 p = xf.Apply(k);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    }
+    // A pixel of margin: filtering reaches half a texel past the quad's edge.
+    cmd.x0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    cmd.y0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    cmd.x1 = std::min(w, static_cast<int>(std::ceil(x1)) + 1);
+    cmd.y1 = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+    const std::vector<RectF>& clips = frames_.back().clips;
+    if (!clips.empty()) {
+        cmd.clipped = true;
+        cmd.clip = clips.back();
+        cmd.x0 = std::max(cmd.x0, static_cast<int>(std::floor(cmd.clip.x)));
+        cmd.y0 = std::max(cmd.y0, static_cast<int>(std::floor(cmd.clip.y)));
+        cmd.x1 = std::min(cmd.x1, static_cast<int>(std::ceil(cmd.clip.x + cmd.clip.w)));
+        cmd.y1 = std::min(cmd.y1, static_cast<int>(std::ceil(cmd.clip.y + cmd.clip.h)));
+    }
+    if (cmd.x1 <= cmd.x0 || cmd.y1 <= cmd.y0) return;
+    Hasher hash;
+    hash.Add(xf);
+    hash.Add(ToByte(color.r));
+    hash.Add(ToByte(color.g));
+    hash.Add(ToByte(color.b));
+    hash.Add(ToByte(color.a));
+    hash.Add(texture ? texture->id() : 0);
+    hash.Add(texture ? texture->version() : 0);
+    hash.Add(uv);
+    hash.Add(cmd.clipped);
+    if (cmd.clipped) hash.Add(cmd.clip);
+    hash.Add(clear);
+    cmd.hash = hash.h;
+    commands_.push_back(cmd);
+}
+
+void Graphics::Emit(const Affine2D& xf, Color color, const Texture* texture, RectF uv) {
     SDL_Texture* tex = texture ? texture->sdl() : nullptr;
     if (texture && !tex) return;
     const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
@@ -509,6 +572,11 @@ size_t Graphics::scaledCopies() const {
 
 void Graphics::ApplyClip() {
     if (!renderer_) return;
+    if (replaying_ && frames_.size() == 1) {
+        const SDL_Rect r{replayClip_.x0, replayClip_.y0, replayClip_.x1 - replayClip_.x0, replayClip_.y1 - replayClip_.y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        return;
+    }
     const std::vector<RectF>& clips = frames_.back().clips;
     if (clips.empty() || clips.back().empty()) {
         // An empty clip is handled by DrawQuad: SDL reads a zero-sized rectangle as "no clipping".
@@ -564,7 +632,8 @@ TextureRef Graphics::RenderText(std::string_view utf8, const TextStyle& style) {
     TextureRef t = CreateTexture(surface, std::string(utf8));
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
-    if (textCache_.size() >= kTextCacheLimit)
+    // Recorded draws of this frame point at cached labels: they are let go only after it is drawn.
+    if (textCache_.size() >= kTextCacheLimit && !recording_)
         std::erase_if(textCache_, [](const auto& entry) { return entry.second.use_count() == 1; });
     textCache_.emplace(std::move(key), t);
     return t;
@@ -593,6 +662,7 @@ void Graphics::PushTarget(const TextureRef& target) {
         return;
     }
     frames_.push_back({target, {}});
+    target->Touch();
     SDL_SetRenderTarget(renderer_, target->sdl());
     ApplyClip();
 }
@@ -609,8 +679,8 @@ void Graphics::PopTarget() {
 
 TextureRef Graphics::CaptureScreen(int factor) {
     if (!renderer_) return nullptr;
-    if (frames_.size() > 1) {
-        Log::Warning("CaptureScreen while drawing into a render target");
+    if (frames_.size() > 1 || recording_) {
+        Log::Warning("CaptureScreen while drawing a frame");
         return nullptr;
     }
     if (factor < 1) {
@@ -641,6 +711,7 @@ TextureRef Graphics::CaptureScreen(int factor) {
         target = CreateRenderTarget(tw, th);
     }
     if (target) {
+        target->Touch();
         SDL_SetRenderTarget(renderer_, target->sdl());
         SDL_SetTextureBlendMode(full, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, full, nullptr, nullptr);
@@ -701,17 +772,7 @@ void Graphics::DrawWorld() {
     const View view = MainView();
     const PixelRect area = this->view();
     const int w = area.w, hgt = area.h;
-    const SDL_Color bg{ToByte(view.background.r), ToByte(view.background.g), ToByte(view.background.b), 255};
-    // A clear covers the whole window whatever the viewport; the view is then filled on its own.
-    const bool bars = w != windowPixelWidth() || hgt != windowPixelHeight();
-    const SDL_Color clear = bars ? kBarColor : bg;
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
-    if (bars) {
-        const SDL_Rect all{0, 0, w, hgt};
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-        SDL_RenderFillRect(renderer_, &all);
-    }
+    Record({}, {view.background.r, view.background.g, view.background.b, 1}, nullptr, {}, true);
     const float k = hgt / (2 * std::max(1e-6f, view.orthographicSize));
     const Affine2D toScreen{k, 0, 0, -k, w * 0.5f - view.eye.x * k, hgt * 0.5f + view.eye.y * k};
     for (SpriteRenderer* r : VisibleSprites(*world_)) {
@@ -729,7 +790,93 @@ void Graphics::DrawWorld() {
     }
 }
 
-void Graphics::DrawFrame() {
+std::vector<Graphics::DamageRect> Graphics::Damage() const {
+    // Draws found in both frames in the same order are unchanged; every other draw, old or new,
+    // marks its bounds. Two unchanged draws keep their order, so an overlap whose stacking
+    // changed lies inside a marked draw.
+    std::unordered_multimap<uint64_t, size_t> old;
+    old.reserve(lastCommands_.size());
+    for (size_t i = 0; i < lastCommands_.size(); ++i) old.emplace(lastCommands_[i].hash, i);
+    std::vector<bool> kept(lastCommands_.size(), false);
+    std::vector<DamageRect> marked;
+    size_t lastKept = 0;
+    bool anyKept = false;
+    for (const DrawCommand& cmd : commands_) {
+        size_t best = SIZE_MAX;
+        auto [from, to] = old.equal_range(cmd.hash);
+        for (auto it = from; it != to; ++it)
+            if (!kept[it->second] && (!anyKept || it->second > lastKept) && it->second < best) best = it->second;
+        if (best == SIZE_MAX) {
+            marked.push_back({cmd.x0, cmd.y0, cmd.x1, cmd.y1});
+            continue;
+        }
+        kept[best] = true;
+        lastKept = best;
+        anyKept = true;
+    }
+    for (size_t i = 0; i < lastCommands_.size(); ++i)
+        if (!kept[i]) marked.push_back({lastCommands_[i].x0, lastCommands_[i].y0, lastCommands_[i].x1, lastCommands_[i].y1});
+    // Overlapping areas are merged until none overlap, so no pixel is blended twice.
+    std::vector<DamageRect> areas;
+    for (DamageRect r : marked) {
+        if (r.empty()) continue;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const DamageRect& a = areas[i];
+                if (a.x0 < r.x1 && r.x0 < a.x1 && a.y0 < r.y1 && r.y0 < a.y1) {
+                    r = {std::min(a.x0, r.x0), std::min(a.y0, r.y0), std::max(a.x1, r.x1), std::max(a.y1, r.y1)};
+                    areas.erase(areas.begin() + static_cast<long>(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(r);
+    }
+    // Many small areas cost more in draw calls than one that covers them.
+    constexpr size_t kMostAreas = 8;
+    if (areas.size() > kMostAreas) {
+        DamageRect all = areas.front();
+        for (const DamageRect& a : areas) all = {std::min(all.x0, a.x0), std::min(all.y0, a.y0), std::max(all.x1, a.x1), std::max(all.y1, a.y1)};
+        areas.assign(1, all);
+    }
+    return areas;
+}
+
+void Graphics::Replay(const std::vector<DamageRect>& areas) {
+    // Each draw is clipped to the part of an area it touches (copies made on the way restore it).
+    replaying_ = true;
+    for (const DamageRect& area : areas) {
+        for (const DrawCommand& cmd : commands_) {
+            DamageRect r{std::max(area.x0, cmd.x0), std::max(area.y0, cmd.y0), std::min(area.x1, cmd.x1),
+                        std::min(area.y1, cmd.y1)};
+            if (r.empty()) continue;
+            if (cmd.clipped) {
+                r.x0 = std::max(r.x0, static_cast<int>(std::floor(cmd.clip.x)));
+                r.y0 = std::max(r.y0, static_cast<int>(std::floor(cmd.clip.y)));
+                r.x1 = std::min(r.x1, static_cast<int>(std::ceil(cmd.clip.x + cmd.clip.w)));
+                r.y1 = std::min(r.y1, static_cast<int>(std::ceil(cmd.clip.y + cmd.clip.h)));
+                if (r.empty()) continue;
+            }
+            replayClip_ = r;
+            ApplyClip();
+            if (cmd.clear) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), 255);
+                const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                SDL_RenderFillRect(renderer_, &fill);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else {
+                Emit(cmd.xf, cmd.color, cmd.texture, cmd.uv);
+            }
+        }
+    }
+    replaying_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Graphics::DrawRecorded(bool whole) {
     if (!renderer_ || !world_) return;
     dirty_ = false;
     while (frames_.size() > 1) PopTarget();
@@ -740,6 +887,10 @@ void Graphics::DrawFrame() {
     const SDL_Rect viewport{v.x, v.y, v.w, v.h};
     SDL_RenderSetViewport(renderer_, &viewport);
     ApplyClip();
+    commands_.clear();
+    recordWidth_ = v.w;
+    recordHeight_ = v.h;
+    recording_ = true;
     DrawWorld();
     std::vector<ScreenLayer*> layers = layers_;
     std::stable_sort(layers.begin(), layers.end(),
@@ -751,9 +902,38 @@ void Graphics::DrawFrame() {
         frames_.back().clips.clear();
         ApplyClip();
     }
+    recording_ = false;
+    const int ww = windowPixelWidth(), wh = windowPixelHeight();
+    // Only the software renderer keeps the last frame's pixels in the window for sure.
+    whole = whole || wholeNext_ || !software_ || ww != lastWidth_ || wh != lastHeight_ || !(v == lastView_);
+    if (whole && (v.w != ww || v.h != wh)) {
+        // The bars around the view: a clear covers the whole window whatever the viewport.
+        SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+        SDL_RenderClear(renderer_);
+    }
+    const std::vector<DamageRect> areas = whole ? std::vector<DamageRect>{{0, 0, v.w, v.h}} : Damage();
+    Replay(areas);
+    lastRedrawnPixels_ = 0;
+    for (const DamageRect& a : areas) lastRedrawnPixels_ += a.area();
+    std::swap(lastCommands_, commands_);
+    commands_.clear();
+    wholeNext_ = false;
+    lastWidth_ = ww;
+    lastHeight_ = wh;
+    lastView_ = v;
+    ApplyClip();
     TrimScaledCopies();
+    if (textCache_.size() >= kTextCacheLimit)
+        std::erase_if(textCache_, [](const auto& entry) { return entry.second.use_count() == 1; });
     drewThisFrame_ = true;
     ++framesDrawn_;
+}
+
+void Graphics::DrawFrame() { DrawRecorded(true); }
+
+void Graphics::InvalidateWindow() {
+    wholeNext_ = true;
+    dirty_ = true;
 }
 
 void Graphics::Present() {
@@ -766,7 +946,7 @@ void Graphics::Render() {
     const uint64_t signature = WorldSignature();
     if (!dirty_ && signature == lastSignature_) return;
     lastSignature_ = signature;
-    DrawFrame();
+    DrawRecorded(false);
 }
 
 void Graphics::EndOfFrame() {

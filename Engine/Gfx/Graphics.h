@@ -94,6 +94,11 @@ public:
     /// only when something changed (or the platform marked the window's pixels lost); `DrawFrame` always does.
     void DrawFrame();
     void Present();
+    /// The window's pixels were lost or its size changed (an exposure, a resize): the next frame
+    /// is drawn whole. Between such events the software renderer redraws only what changed.
+    void InvalidateWindow();
+    /// Pixels the last drawn frame redrew (all of them when drawn whole).
+    int64_t lastRedrawnPixels() const { return lastRedrawnPixels_; }
     bool drewThisFrame() const { return drewThisFrame_; }
     uint64_t framesDrawn() const { return framesDrawn_; }
 
@@ -154,6 +159,30 @@ private:
         TextureRef copy;
         uint64_t lastFrame = 0;
     };
+    /// One draw of a frame, recorded so that a frame can be compared with the last and only the
+    /// areas that differ redrawn: what it draws (for the comparison) and the pixels it can touch.
+    struct DrawCommand {
+        uint64_t hash = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds, clip applied
+        Affine2D xf;
+        Color color;
+        const Texture* texture = nullptr;  // null: a solid quad
+        RectF uv;
+        bool clipped = false;
+        RectF clip;
+        bool clear = false;  // the background: a plain fill
+    };
+    struct DamageRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        int64_t area() const { return empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
+    };
+    void Record(const Affine2D& xf, Color color, const Texture* texture, RectF uv, bool clear);
+    void Emit(const Affine2D& xf, Color color, const Texture* texture, RectF uv);
+    /// The areas where this frame's commands differ from the last frame's, as disjoint rectangles.
+    std::vector<DamageRect> Damage() const;
+    void Replay(const std::vector<DamageRect>& areas);
+    void DrawRecorded(bool whole);
     SDL_Texture* ScaledCopyOf(SDL_Texture* source, const ScaledKey& key, const SDL_Vertex* turned = nullptr);
     void TrimScaledCopies();
     void DrawWorld();
@@ -179,6 +208,15 @@ private:
     std::vector<ScreenLayer*> layers_;
     std::vector<TargetFrame> frames_{TargetFrame{}};
     bool dirty_ = true;
+    bool wholeNext_ = true;
+    bool recording_ = false;
+    bool replaying_ = false;
+    DamageRect replayClip_{};
+    std::vector<DrawCommand> commands_, lastCommands_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    PixelRect lastView_{};
+    int recordWidth_ = 0, recordHeight_ = 0;  // the view's size while a frame is recorded
+    int64_t lastRedrawnPixels_ = 0;
     bool drewThisFrame_ = false;
     uint64_t framesDrawn_ = 0;
     uint64_t lastSignature_ = 0;

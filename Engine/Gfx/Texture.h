@@ -26,6 +26,11 @@ public:
     bool opaque() const { return opaque_; }
     void SetOpaque(bool value) { opaque_ = value; }
 
+    /// Grows whenever the pixels change (a streaming texture refilled, a target drawn into), so a
+    /// draw of the same texture can tell it would now look different.
+    uint64_t version() const { return version_; }
+    void Touch() { ++version_; }
+
     /// The device texture, or null once the renderer that made it has closed.
     SDL_Texture* sdl() const { return device_.expired() ? nullptr : texture_; }
 
@@ -36,6 +41,7 @@ private:
     bool target_;
     bool opaque_ = false;
     uint64_t id_;
+    uint64_t version_ = 0;
     std::weak_ptr<int> device_;
 };
 

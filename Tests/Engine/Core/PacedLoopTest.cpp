@@ -9,7 +9,7 @@
 #include "Engine/Core/Input.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Engine/Platform/FakeHttpTransport.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Tests/Engine/Platform/LocalHttpServer.h"
 #include "Tests/Support/PacedRun.h"
@@ -136,7 +136,7 @@ TEST_F(PacedLoop, InputKeepsTheFrameRateAsItsCeiling) {
 }
 
 TEST_F(PacedLoop, AFakeWebAnswerIsHandledOnTheFirstFrameAtItsMomentAndTheLoopSleepsAfter) {
-    FakeHttpTransport& fake = world.Service<HttpClient>().UseFakeTransport();
+    FakeHttpTransport& fake = UseFakeTransport(world.Service<HttpClient>());
     fake.Queue("http://api.test/answer", FakeHttpAnswer{200, "ok", {}, 1, 0.75});
     host->StartCoroutine(Fetch("http://api.test/answer", fired));
     run.For(1.0);
