@@ -36,8 +36,8 @@ bool FrameLoop::RunOnce() {
     bool running = true;
     while (SDL_PollEvent(&e)) {
         if (!pump_.Handle(e)) running = false;
-        // The window's pixels were lost or its size changed: draw it afresh even if nothing moved.
-        if (e.type == SDL_WINDOWEVENT) gfx_.MarkDirty();
+        // The window's pixels were lost or its size changed: draw it whole even if nothing moved.
+        if (e.type == SDL_WINDOWEVENT) gfx_.InvalidateWindow();
     }
     if (!running) return false;
     world_.Step(dt);

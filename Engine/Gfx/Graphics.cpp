@@ -481,7 +481,8 @@ void Graphics::Emit(const Affine2D& xf, Color color, const Texture* texture, Rec
                 const SDL_FRect dst{ix + ox, iy + oy, static_cast<float>(bw), static_cast<float>(bh)};
                 SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(copy, c.a);
-                SDL_SetTextureBlendMode(copy, BlendFor(*texture, c));
+                // The box around a turned picture is clear outside it, whatever the picture.
+                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
                 return;
             }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Gfx/Screenshot.h"
 #include "Engine/Gfx/Texture.h"
@@ -156,6 +158,66 @@ struct ClipLayer : ScreenLayer {
         for (size_t i = 0; i < clips.size(); ++i) r.PopClip();
     }
 };
+
+TEST_F(SortingTest, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsARedrawOfEverything) {
+    auto white = WhiteSprite(2);
+    auto board = WhiteSprite(16);
+    Place(board.get(), {0, 0, 0}, {0.1f, 0.4f, 0.2f, 1}, -10, "board");
+    SpriteRenderer* a = Place(white.get(), {-1, 0, 0}, kRed, 1, "a");
+    SpriteRenderer* b = Place(white.get(), {0, 0.5f, 0}, {0, 0, 1, 0.5f}, 2, "b");
+    SpriteRenderer* c = Place(white.get(), {1, -2, 0}, kGreen, 3, "c");
+    ClipLayer hud;
+    hud.color = {1, 1, 1, 0.3f};
+    hud.fill = {10, 10, 30, 20};
+    hud.clips = {{0, 0, 90, 25}};
+    gfx->AddLayer(&hud);
+    world->Step(0.1);
+
+    const auto screen = [&] {
+        std::vector<Pixel> px;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) px.push_back(gfx->ReadPixel(x, y));
+        return px;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool partial;  // less than the whole window is redrawn
+    } cases[] = {
+        {"a card moves a few pixels", [&] { a->transform().localPosition.x += 0.35f; }, true},
+        {"a translucent card fades", [&] { b->color.a = 0.8f; }, true},
+        {"two overlapping cards swap their stacking alone", [&] { std::swap(a->sortingOrder, b->sortingOrder); }, true},
+        {"a card is switched off", [&] { c->SetEnabled(false); }, true},
+        {"and back on, turned", [&] {
+             c->SetEnabled(true);
+             c->transform().localEulerAngles = {0, 0, 30};
+         }, true},
+        {"a card half off the screen", [&] { a->transform().localPosition = {-4.5f, 7.5f, 0}; }, true},
+        {"a clipped translucent layer moves under its clip", [&] {
+             hud.fill.y = 15;
+             gfx->MarkDirty();
+         }, true},
+        {"the camera moves", [&] { camera->transform().localPosition.x = 0.5f; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const uint64_t drawn = gfx->framesDrawn();
+        k.change();
+        world->Step(0.1);
+        ASSERT_EQ(gfx->framesDrawn(), drawn + 1);
+        EXPECT_EQ(gfx->lastRedrawnPixels() < kWidth * kHeight, k.partial);
+        const std::vector<Pixel> partial = screen();
+        gfx->DrawFrame();
+        const std::vector<Pixel> whole = screen();
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (std::abs(whole[i].r - partial[i].r) > 2 || std::abs(whole[i].g - partial[i].g) > 2 ||
+                std::abs(whole[i].b - partial[i].b) > 2)
+                ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    gfx->RemoveLayer(&hud);
+}
 
 TEST_F(SortingTest, LayersDrawOverTheWorldInOrderInsideTheirClips) {
     auto white = WhiteSprite(20);
