@@ -85,10 +85,22 @@ void EventSystem::CollectGraphics(Canvas* layer, std::vector<Graphic*>& out) {
     Collect(layer->gameObject(), layer, out);
 }
 
-void EventSystem::UpdateLayouts() const {
-    for (const auto& r : canvases_)
-        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
-            LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(c->gameObject()));
+void EventSystem::UpdateLayouts(bool force) {
+    std::erase_if(laidOut_, [](const auto& entry) { return !entry.first; });
+    for (const auto& r : canvases_) {
+        Canvas* c = r.Get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        RectTransform* root = RectTransform::Of(c->gameObject());
+        auto entry = std::find_if(laidOut_.begin(), laidOut_.end(), [c](const auto& e) { return e.first.Get() == c; });
+        if (!force && entry != laidOut_.end() && entry->second == LayoutRebuilder::InputDigest(root)) continue;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+        // The layout's own results are part of its inputs: the digest is taken after it ran.
+        const uint64_t digest = LayoutRebuilder::InputDigest(root);
+        if (entry != laidOut_.end())
+            entry->second = digest;
+        else
+            laidOut_.emplace_back(c, digest);
+    }
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
@@ -145,7 +157,7 @@ Vec2 EventSystem::ToCanvasDelta(Vec2 pixels) const {
 }
 
 void EventSystem::PreUpdate() {
-    UpdateLayouts();
+    UpdateLayouts(false);
     const Vec2 pos = Input::mousePosition();
     const bool down = Input::GetMouseButtonDown(0);
     const bool up = Input::GetMouseButtonUp(0);

@@ -5,6 +5,8 @@
 // handlers are found on the hit object or its nearest ancestor that has them. A click needs
 // a press and a release on the same handler. A drag begins once the pointer has moved
 // `pixelDragThreshold` pixels from the press. The selected input field gets the typed text.
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -52,8 +54,9 @@ public:
     std::vector<Canvas*> Layers() const;
     /// The active graphics of one layer in drawing order, nested layers left out.
     static void CollectGraphics(Canvas* layer, std::vector<Graphic*>& out);
-    /// Lays out every root canvas (the event system does it before routing each frame).
-    void UpdateLayouts() const;
+    /// Lays out every root canvas: before routing each frame the event system does it for
+    /// the canvases whose layout inputs changed since their last layout; `force` does all.
+    void UpdateLayouts(bool force = true);
 
     // Called by canvases as they are enabled and disabled.
     void Register(Canvas* c);
@@ -70,6 +73,8 @@ private:
     World* world_;
     std::vector<Ref<Canvas>> canvases_;
     Ref<GameObject> selected_;
+    /// Each root canvas's layout inputs as its last layout left them.
+    std::vector<std::pair<Ref<Canvas>, uint64_t>> laidOut_;
 
     // The pointer's press, while the button is held.
     bool pressActive_ = false;

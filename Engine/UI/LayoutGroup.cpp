@@ -1,10 +1,12 @@
 #include "Engine/UI/LayoutGroup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/LayoutElement.h"
 #include "Engine/UI/RectTransform.h"
 
@@ -217,6 +219,73 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (!root) return;
     ApplyAxis(root, 0);
     ApplyAxis(root, 1);
+}
+
+namespace {
+
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    }
+};
+
+void AddInputs(const GameObject* g, Digest& d) {
+    d.Add(g);
+    d.Add(g->activeSelf());
+    if (!g->activeSelf()) return;
+    for (const auto& owned : g->components()) {
+        const Component* c = owned.get();
+        d.Add(c);
+        if (const auto* b = dynamic_cast<const Behaviour*>(c)) d.Add(b->enabled());
+        if (const auto* rt = dynamic_cast<const RectTransform*>(c)) {
+            for (Vec2 v : {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta}) d.Add(v);
+        } else if (const auto* e = dynamic_cast<const LayoutElement*>(c)) {
+            d.Add(e->ignoreLayout);
+            for (float v : {e->minWidth, e->minHeight, e->preferredWidth, e->preferredHeight, e->flexibleWidth, e->flexibleHeight})
+                d.Add(v);
+        } else if (const auto* lg = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(c)) {
+            d.Add(lg->padding);
+            d.Add(lg->childAlignment);
+            d.Add(lg->spacing);
+            for (bool v : {lg->childControlWidth, lg->childControlHeight, lg->childForceExpandWidth,
+                           lg->childForceExpandHeight, lg->reverseArrangement})
+                d.Add(v);
+        } else if (const auto* f = dynamic_cast<const ContentSizeFitter*>(c)) {
+            d.Add(f->horizontalFit);
+            d.Add(f->verticalFit);
+        } else if (const auto* t = dynamic_cast<const Text*>(c)) {
+            d.Add(t->text);
+            d.Add(t->font);
+            d.Add(t->fontSize);
+            d.Add(t->horizontalOverflow);
+            d.Add(t->verticalOverflow);
+            d.Add(t->lineSpacing);
+        } else if (const auto* i = dynamic_cast<const Image*>(c)) {
+            d.Add(i->sprite);
+            d.Add(i->type);
+            d.Add(i->preserveAspect);
+            d.Add(i->pixelsPerUnitMultiplier);
+        }
+    }
+    d.Add(g->childCount());
+    for (size_t i = 0; i < g->childCount(); ++i) AddInputs(g->GetChild(i), d);
+}
+
+}  // namespace
+
+uint64_t LayoutRebuilder::InputDigest(RectTransform* root) {
+    Digest d;
+    if (!root) return d.h;
+    d.Add(root->rect());
+    AddInputs(root->gameObject(), d);
+    return d.h;
 }
 
 }  // namespace zuv

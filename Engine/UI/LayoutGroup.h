@@ -2,6 +2,7 @@
 // Container layouts: rows and columns of the active children, with padding, spacing, an
 // alignment of the block inside the rect, and optional control of the children's sizes
 // (from their minimum, preferred and flexible sizes, as `LayoutUtility` reports them).
+#include <cstdint>
 #include <vector>
 
 #include "Engine/Core/Component.h"
@@ -87,6 +88,11 @@ public:
 class LayoutRebuilder {
 public:
     static void ForceRebuildLayoutImmediate(RectTransform* root);
+    /// A digest of everything the layout of a subtree reads: the rects, the active flags, the
+    /// children and their order, the layout components' settings and enabled flags, the texts
+    /// and pictures that report sizes, and the size of the canvas. While it stays the same, a
+    /// rebuild would change nothing.
+    static uint64_t InputDigest(RectTransform* root);
 };
 
 }  // namespace zuv

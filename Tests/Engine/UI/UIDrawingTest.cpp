@@ -185,6 +185,8 @@ TEST_F(UIDrawing, AStillScreenWhoseOnlyChangeIsATextOrAnActiveFlagRedrawsInItsNe
          [&] { return Near(At(kW / 2, 120), kGreenPx); }},
         {"the row back, the next moves down again", [&] { top->gameObject()->SetActive(true); },
          [&] { return Near(At(kW / 2, 120), kRedPx) && Near(At(kW / 2, 220), kGreenPx); }},
+        {"a row grows, the next moves down", [&] { top->rectTransform()->sizeDelta.y = 800; },
+         [&] { return Near(At(kW / 2, 240), kRedPx) && Near(At(kW / 2, 260), kGreenPx); }},
         {"a graphic switched off", [&] { badge->SetEnabled(false); }, [&] { return Near(At(5, 5), kBlackPx); }},
     };
     for (const Case& c : cases) {
