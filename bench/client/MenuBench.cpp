@@ -1,6 +1,6 @@
 // The main menu as the player meets it, on the software renderer at 540 x 960 (dummy video and
 // audio drivers, web answers held back so nothing leaves the process): the frame cost and the
-// process's CPU use while the menu sits idle over real, paced frames, and resident memory
+// process's CPU use while the menu sits idle on the client's frame pacer, and resident memory
 // after a full tour of its screens and its growth over ten more tours (load, every panel opened and closed
 // the way a player does, the exit toast).
 #include <SDL.h>
@@ -108,8 +108,8 @@ int Measure() {
                     frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back(), frames.size());
 
         const bench::PacedUse idle = bench::PacedCpu(world, 4.0);
-        std::printf("CPU while the main menu sits idle      %6.2f %% of one core over %.1f s of paced frames (aim < 3 %%)\n",
-                    idle.cpuPercent, idle.wallSeconds);
+        std::printf("CPU while the main menu sits idle      %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (aim < 0.1 %%)\n",
+                    idle.cpuPercent, idle.wallSeconds, static_cast<unsigned long long>(idle.frames));
 
         Tour(world);
         const double afterOne = bench::StatusMegabytes("VmRSS:");

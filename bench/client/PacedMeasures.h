@@ -1,14 +1,16 @@
 #pragma once
 // Figures the client benchmarks share: this process's CPU seconds, its resident memory, and
-// its CPU use while a world steps through real frames paced at 60 per second.
+// its CPU use while a world runs on the client's frame pacer in real time.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "Engine/Core/FramePacer.h"
 #include "Engine/Core/World.h"
 
 namespace zuv::bench {
@@ -33,21 +35,49 @@ inline double StatusMegabytes(const char* field) {
 struct PacedUse {
     double cpuPercent = 0;
     double wallSeconds = 0;
+    uint64_t frames = 0;
 };
 
-/// Steps `world` one frame every 1/60 s of wall time for `seconds`; the CPU used, in % of one core.
+/// The wall clock for the client's frame pacer, without input: waits are plain sleeps that end
+/// at the measurement's end at the latest.
+class SleepingFrameClock final : public FrameClock {
+public:
+    explicit SleepingFrameClock(std::chrono::steady_clock::time_point end) : end_(end) {}
+    double Now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void Sleep(double seconds) override { SleepUpTo(seconds); }
+    bool WaitForInput(double seconds) override {
+        SleepUpTo(seconds);
+        return std::chrono::steady_clock::now() >= end_;
+    }
+
+private:
+    void SleepUpTo(double seconds) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(std::min(seconds, 1e6)));
+        std::this_thread::sleep_until(std::min(until, end_));
+    }
+    std::chrono::steady_clock::time_point end_;
+};
+
+/// Runs `world` on the client's frame pacer (at most 60 frames a second, none while nothing is
+/// due) for `seconds` of wall time; the CPU used, in % of one core, and the frames stepped.
 inline PacedUse PacedCpu(World& world, double seconds) {
     using Clock = std::chrono::steady_clock;
     const double cpu0 = CpuSeconds();
     const auto wall0 = Clock::now();
-    auto next = wall0;
-    while (std::chrono::duration<double>(Clock::now() - wall0).count() < seconds) {
-        world.Step(1.0 / 60.0);
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
+    const auto end = wall0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    SleepingFrameClock clock(end);
+    FramePacer pacer(clock);
+    uint64_t frames = 0;
+    while (Clock::now() < end) {
+        world.Step(pacer.WaitForNextFrame(world));
+        ++frames;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    return {100.0 * (CpuSeconds() - cpu0) / wall, wall};
+    return {100.0 * (CpuSeconds() - cpu0) / wall, wall, frames};
 }
 
 }  // namespace zuv::bench

@@ -2,7 +2,7 @@
 // audio drivers): cold start from process start to the first presented frame of the table and
 // of the start-up splash (a fresh process each run), the frame cost of "GameScene" (update and draw) while the cards are
 // dealt and while the table waits for the human, the process's CPU use on that static table
-// over real, paced frames, and resident memory.
+// on the client's frame pacer in real time, and resident memory.
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -166,8 +166,8 @@ void PlayDeal(World& world, std::vector<double>* timings) {
 }
 
 void PrintIdleCpu(const bench::PacedUse& use) {
-    std::printf("CPU while idle on the static table    %6.2f %% of one core over %.1f s of paced frames (aim < 3 %%)\n",
-                use.cpuPercent, use.wallSeconds);
+    std::printf("CPU while idle on the static table    %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (aim < 0.1 %%)\n",
+                use.cpuPercent, use.wallSeconds, static_cast<unsigned long long>(use.frames));
 }
 
 /// A development aid for profilers: plays the deal untimed, then paces `seconds` of idle frames
@@ -217,7 +217,7 @@ int Measure(const char* self) {
         Print("GameScene frame while idle", Summarise(idle), idle.size());
         std::printf("%-38s aim: p99 under 8 ms\n", "");
 
-        // Real frames paced at 60 per second, as the client's loop runs them.
+        // Real time on the frame pacer, as the client's loop runs it.
         PrintIdleCpu(bench::PacedCpu(world, 4.0));
         std::printf("resident memory                        %6.1f MB now, %.1f MB peak (aim < 120 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
