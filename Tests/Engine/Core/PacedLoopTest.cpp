@@ -9,9 +9,9 @@
 #include "Engine/Core/Input.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Tests/Support/FakeHttpTransport.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Tests/Engine/Platform/LocalHttpServer.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/PacedRun.h"
 
 using namespace zuv;
