@@ -29,8 +29,7 @@ public:
     bool RunOnce();
     /// Runs frames until the application stops.
     void Run() {
-        while (RunOnce()) {
-        }
+        while (RunOnce()) {}
     }
 
     /// For benchmarks: how often the loop woke from its sleep, and how many frames it stepped.

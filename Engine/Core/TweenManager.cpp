@@ -378,9 +378,10 @@ double TweenManager::SecondsUntilDue(const Clock& clock) const {
             due = std::min(due, RealSecondsFor(left, scale));
             continue;
         }
-        if (scale <= 0) continue;  // frozen with the scaled clock
+        if (scale <= 0) continue;                          // frozen with the scaled clock
         if (d.kind != Kind::Call || d.onUpdate) return 0;  // playing
-        due = std::min(due, RealSecondsFor(static_cast<double>(d.delay) + d.duration - d.elapsed - kTimeEpsilon, scale));
+        due =
+            std::min(due, RealSecondsFor(static_cast<double>(d.delay) + d.duration - d.elapsed - kTimeEpsilon, scale));
         if (due <= 0) return 0;
     }
     return due;

@@ -248,7 +248,8 @@ void AddInputs(const GameObject* g, Digest& d) {
             for (Vec2 v : {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta}) d.Add(v);
         } else if (const auto* e = dynamic_cast<const LayoutElement*>(c)) {
             d.Add(e->ignoreLayout);
-            for (float v : {e->minWidth, e->minHeight, e->preferredWidth, e->preferredHeight, e->flexibleWidth, e->flexibleHeight})
+            for (float v : {e->minWidth, e->minHeight, e->preferredWidth, e->preferredHeight, e->flexibleWidth,
+                            e->flexibleHeight})
                 d.Add(v);
         } else if (const auto* lg = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(c)) {
             d.Add(lg->padding);

@@ -148,8 +148,7 @@ TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
     EXPECT_TRUE(other.client.IsMasterClient());
 }
 
-TEST_F(RunnerTest, AnOpenSessionKeepsTheFramesComingAndAClosedOneLetsTheLoopSleep)
-{
+TEST_F(RunnerTest, AnOpenSessionKeepsTheFramesComingAndAClosedOneLetsTheLoopSleep) {
     GameObject* holder = GameObject::Create("Runner");
     Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
     std::optional<StartOutcome> started;

@@ -24,7 +24,8 @@ public:
     /// Feeds input at `at` seconds; a wait for input in progress ends there.
     void At(double at, std::function<void()> feed) {
         inputs_.push_back({at, std::move(feed)});
-        std::stable_sort(inputs_.begin(), inputs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(inputs_.begin(), inputs_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     /// No wait goes past this moment.
     double limit = kNoDeadline;

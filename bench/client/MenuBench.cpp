@@ -108,8 +108,10 @@ int Measure() {
                     frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back(), frames.size());
 
         const bench::PacedUse idle = bench::PacedCpu(world, 4.0);
-        std::printf("CPU while the main menu sits idle      %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (aim < 0.1 %%)\n",
-                    idle.cpuPercent, idle.wallSeconds, static_cast<unsigned long long>(idle.frames));
+        std::printf(
+            "CPU while the main menu sits idle      %6.2f %% of one core over %.1f s on the frame pacer, %llu frames "
+            "(aim < 0.1 %%)\n",
+            idle.cpuPercent, idle.wallSeconds, static_cast<unsigned long long>(idle.frames));
 
         Tour(world);
         const double afterOne = bench::StatusMegabytes("VmRSS:");

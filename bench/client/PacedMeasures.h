@@ -54,9 +54,9 @@ public:
 
 private:
     void SleepUpTo(double seconds) {
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(std::min(seconds, 1e6)));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(std::min(seconds, 1e6)));
         std::this_thread::sleep_until(std::min(until, end_));
     }
     std::chrono::steady_clock::time_point end_;

@@ -1,8 +1,8 @@
 // The client as the player meets it, on the software renderer at 540 x 960 (dummy video and
 // audio drivers): cold start from process start to the first presented frame of the table and
-// of the start-up splash (a fresh process each run), the frame cost of "GameScene" (update and draw) while the cards are
-// dealt and while the table waits for the human, the process's CPU use on that static table
-// on the client's frame pacer in real time, and resident memory.
+// of the start-up splash (a fresh process each run), the frame cost of "GameScene" (update and draw) while the cards
+// are dealt and while the table waits for the human, the process's CPU use on that static table on the client's frame
+// pacer in real time, and resident memory.
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -166,8 +166,10 @@ void PlayDeal(World& world, std::vector<double>* timings) {
 }
 
 void PrintIdleCpu(const bench::PacedUse& use) {
-    std::printf("CPU while idle on the static table    %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (aim < 0.1 %%)\n",
-                use.cpuPercent, use.wallSeconds, static_cast<unsigned long long>(use.frames));
+    std::printf(
+        "CPU while idle on the static table    %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (aim < "
+        "0.1 %%)\n",
+        use.cpuPercent, use.wallSeconds, static_cast<unsigned long long>(use.frames));
 }
 
 /// A development aid for profilers: plays the deal untimed, then paces `seconds` of idle frames

@@ -7,8 +7,8 @@
 //   bench-window                 (starts Xvfb through xvfb-run)
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
 #include <SDL.h>
-#include <httplib.h>
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -147,8 +147,7 @@ int FirstFrameChild(const std::string& configFile, const std::string& dataDir) {
         Client client;
         if (client.Open(configFile, dataDir) && OpenFirstScene(client.world)) {
             FrameLoop loop(client.world, *client.gfx);
-            while (client.gfx->framesDrawn() == 0 && loop.RunOnce()) {
-            }
+            while (client.gfx->framesDrawn() == 0 && loop.RunOnce()) {}
             std::printf("presented %llu\n", static_cast<unsigned long long>(client.gfx->framesDrawn()));
             std::fflush(stdout);
             status = 0;
@@ -173,7 +172,8 @@ Use RunLoop(FrameLoop& loop, Graphics& gfx, double limit, Done done) {
     const auto t0 = WallClock::now();
     // The loop may sleep for good on a still screen: an event at the limit ends the interval.
     const SDL_TimerID timer = SDL_AddTimer(
-        static_cast<Uint32>(limit * 1000), [](Uint32, void*) -> Uint32 {
+        static_cast<Uint32>(limit * 1000),
+        [](Uint32, void*) -> Uint32 {
             SDL_Event e{};
             e.type = SDL_USEREVENT;
             SDL_PushEvent(&e);
@@ -195,11 +195,11 @@ Use RunLoop(FrameLoop& loop, Graphics& gfx, double limit, Done done) {
 }
 
 void PrintUse(const char* what, const Use& u, const char* aim) {
-    std::printf("%-34s CPU %6.2f %% of one core over %5.1f s   frames drawn %5llu   frames stepped %5llu   "
-                "wake-ups %5llu (%.1f/s)   %s\n",
-                what, u.cpuPercent, u.wall, static_cast<unsigned long long>(u.drawn),
-                static_cast<unsigned long long>(u.frames), static_cast<unsigned long long>(u.wakeups),
-                static_cast<double>(u.wakeups) / std::max(1e-9, u.wall), aim);
+    std::printf(
+        "%-34s CPU %6.2f %% of one core over %5.1f s   frames drawn %5llu   frames stepped %5llu   "
+        "wake-ups %5llu (%.1f/s)   %s\n",
+        what, u.cpuPercent, u.wall, static_cast<unsigned long long>(u.drawn), static_cast<unsigned long long>(u.frames),
+        static_cast<unsigned long long>(u.wakeups), static_cast<double>(u.wakeups) / std::max(1e-9, u.wall), aim);
 }
 
 double Quantile(std::vector<double> v, double q) {
@@ -209,7 +209,8 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 int Inside(const std::string& self) {
-    const double idleSeconds = std::getenv("ZUV_BENCH_IDLE_SECONDS") ? std::atof(std::getenv("ZUV_BENCH_IDLE_SECONDS")) : 30;
+    const double idleSeconds =
+        std::getenv("ZUV_BENCH_IDLE_SECONDS") ? std::atof(std::getenv("ZUV_BENCH_IDLE_SECONDS")) : 30;
     const auto dir = std::filesystem::temp_directory_path() / ("zuv-bench-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");
@@ -240,11 +241,11 @@ int Inside(const std::string& self) {
     }
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
     const std::string configFile = (dir / "config.json").string();
-    std::ofstream(configFile) << nlohmann::json{{"game_api_base", base},
-                                                {"settings_api_base", base + "/api/"},
-                                                {"probe_url", base + "/ping"},
-                                                {"reachability", "any"}}
-                                     .dump();
+    std::ofstream(configFile) << nlohmann::json{
+        {"game_api_base", base},
+        {"settings_api_base", base + "/api/"},
+        {"probe_url", base + "/ping"},
+        {"reachability", "any"}}.dump();
 
     // The first presented frame of a fresh process, from its spawn.
     std::vector<double> first;
@@ -258,13 +259,16 @@ int Inside(const std::string& self) {
         std::fprintf(stderr, "bench-window: the first-frame child failed\n");
         return 1;
     }
-    std::printf("first presented frame, fresh process (450x800 window)   median %6.1f ms   max %6.1f ms   (%zu runs; aim < 150 ms)\n",
-                Quantile(first, 0.5), Quantile(first, 1.0), first.size());
+    std::printf(
+        "first presented frame, fresh process (450x800 window)   median %6.1f ms   max %6.1f ms   (%zu runs; aim < 150 "
+        "ms)\n",
+        Quantile(first, 0.5), Quantile(first, 1.0), first.size());
 
     // A registered player, as the registration leaves the store.
-    auto reg = plain.Post("/api/users",
-                          R"({"username":"Nimal","phoneNumber":"0771234567","countryCode":"+94","country":"LK","platformName":"mobile","email":""})",
-                          "application/json");
+    auto reg = plain.Post(
+        "/api/users",
+        R"({"username":"Nimal","phoneNumber":"0771234567","countryCode":"+94","country":"LK","platformName":"mobile","email":""})",
+        "application/json");
     if (!reg || reg->status >= 400) {
         std::fprintf(stderr, "bench-window: registration failed\n");
         kill(apiPid, SIGTERM);

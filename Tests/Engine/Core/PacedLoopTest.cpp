@@ -79,15 +79,23 @@ TEST_F(PacedLoop, EachKindOfDeadlineFiresOnAFrameAtItsMomentWithoutFramesInBetwe
     } cases[] = {
         {"scaled wait", 1, [](Host* h, Fired& f) { h->StartCoroutine(WaitScaled(2.0, f)); }, 2.0, 6},
         {"scaled wait at half speed", 0.5, [](Host* h, Fired& f) { h->StartCoroutine(WaitScaled(1.0, f)); }, 2.0, 6},
-        {"real wait while the game clock stands", 0, [](Host* h, Fired& f) { h->StartCoroutine(WaitReal(1.5, f)); }, 1.5, 6},
+        {"real wait while the game clock stands", 0, [](Host* h, Fired& f) { h->StartCoroutine(WaitReal(1.5, f)); },
+         1.5, 6},
         {"tween end after its delay", 1,
-         [](Host* h, Fired& f) {
-             DOMoveX(h->transform(), 3, 0.5f).SetDelay(1.0f).OnComplete([&f] { f.Now(); });
+         [](Host* h, Fired& f) { DOMoveX(h->transform(), 3, 0.5f).SetDelay(1.0f).OnComplete([&f] { f.Now(); }); }, 1.5,
+         static_cast<int>(0.5 / kPeriod) + 8},
+        {"delayed call on the game clock", 1,
+         [](Host*, Fired& f) {
+             DOVirtual::DelayedCall(
+                 2.5f, [&f] { f.Now(); }, false);
          },
-         1.5, static_cast<int>(0.5 / kPeriod) + 8},
-        {"delayed call on the game clock", 1, [](Host*, Fired& f) { DOVirtual::DelayedCall(2.5f, [&f] { f.Now(); }, false); }, 2.5, 6},
+         2.5, 6},
         {"real-time delayed call while the game clock stands", 0,
-         [](Host*, Fired& f) { DOVirtual::DelayedCall(1.0f, [&f] { f.Now(); }, true); }, 1.0, 6},
+         [](Host*, Fired& f) {
+             DOVirtual::DelayedCall(
+                 1.0f, [&f] { f.Now(); }, true);
+         },
+         1.0, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +119,8 @@ TEST_F(PacedLoop, AWaitOnAStoppedClockKeepsTheWorldAsleepUntilTheClockRunsAgain)
     host->StartCoroutine(WaitScaled(1.0, fired));
     EXPECT_LE(run.For(10.0), 3);
     EXPECT_FALSE(fired.at);
-    DOVirtual::DelayedCall(0.5f, [] { Time::SetTimeScale(1); }, true);
+    DOVirtual::DelayedCall(
+        0.5f, [] { Time::SetTimeScale(1); }, true);
     run.For(2.0);
     ASSERT_TRUE(fired.at);
     EXPECT_NEAR(*fired.at, 10.0 + 0.5 + 1.0, kPeriod);

@@ -188,15 +188,23 @@ TEST_F(SortingTest, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsARedrawOfEveryt
         {"a translucent card fades", [&] { b->color.a = 0.8f; }, true},
         {"two overlapping cards swap their stacking alone", [&] { std::swap(a->sortingOrder, b->sortingOrder); }, true},
         {"a card is switched off", [&] { c->SetEnabled(false); }, true},
-        {"and back on, turned", [&] {
+        {"and back on, turned",
+         [&] {
              c->SetEnabled(true);
              c->transform().localEulerAngles = {0, 0, 30};
-         }, true},
-        {"a card half off the screen", [&] { a->transform().localPosition = {-4.5f, 7.5f, 0}; }, true},
-        {"a clipped translucent layer moves under its clip", [&] {
+         },
+         true},
+        {"a card half off the screen",
+         [&] {
+             a->transform().localPosition = {-4.5f, 7.5f, 0};
+         },
+         true},
+        {"a clipped translucent layer moves under its clip",
+         [&] {
              hud.fill.y = 15;
              gfx->MarkDirty();
-         }, true},
+         },
+         true},
         {"the camera moves", [&] { camera->transform().localPosition.x = 0.5f; }, false},
     };
     for (const Case& k : cases) {

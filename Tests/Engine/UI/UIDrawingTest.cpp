@@ -180,7 +180,8 @@ TEST_F(UIDrawing, AStillScreenWhoseOnlyChangeIsATextOrAnActiveFlagRedrawsInItsNe
     } cases[] = {
         {"a label's text", [&] { label->text = "Twenty-two"; }, [&] { return litInLabel() > textBefore; }},
         {"an image hidden", [&] { badge->gameObject()->SetActive(false); }, [&] { return Near(At(5, 5), kBlackPx); }},
-        {"an image shown again", [&] { badge->gameObject()->SetActive(true); }, [&] { return Near(At(5, 5), kBluePx); }},
+        {"an image shown again", [&] { badge->gameObject()->SetActive(true); },
+         [&] { return Near(At(5, 5), kBluePx); }},
         {"a row of a layout hidden, the next moves up", [&] { top->gameObject()->SetActive(false); },
          [&] { return Near(At(kW / 2, 120), kGreenPx); }},
         {"the row back, the next moves down again", [&] { top->gameObject()->SetActive(true); },
