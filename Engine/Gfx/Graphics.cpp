@@ -574,7 +574,8 @@ size_t Graphics::scaledCopies() const {
 void Graphics::ApplyClip() {
     if (!renderer_) return;
     if (replaying_ && frames_.size() == 1) {
-        const SDL_Rect r{replayClip_.x0, replayClip_.y0, replayClip_.x1 - replayClip_.x0, replayClip_.y1 - replayClip_.y0};
+        const SDL_Rect r{replayClip_.x0, replayClip_.y0, replayClip_.x1 - replayClip_.x0,
+                         replayClip_.y1 - replayClip_.y0};
         SDL_RenderSetClipRect(renderer_, &r);
         return;
     }
@@ -816,7 +817,8 @@ std::vector<Graphics::DamageRect> Graphics::Damage() const {
         anyKept = true;
     }
     for (size_t i = 0; i < lastCommands_.size(); ++i)
-        if (!kept[i]) marked.push_back({lastCommands_[i].x0, lastCommands_[i].y0, lastCommands_[i].x1, lastCommands_[i].y1});
+        if (!kept[i])
+            marked.push_back({lastCommands_[i].x0, lastCommands_[i].y0, lastCommands_[i].x1, lastCommands_[i].y1});
     // Overlapping areas are merged until none overlap, so no pixel is blended twice.
     std::vector<DamageRect> areas;
     for (DamageRect r : marked) {
@@ -839,7 +841,8 @@ std::vector<Graphics::DamageRect> Graphics::Damage() const {
     constexpr size_t kMostAreas = 8;
     if (areas.size() > kMostAreas) {
         DamageRect all = areas.front();
-        for (const DamageRect& a : areas) all = {std::min(all.x0, a.x0), std::min(all.y0, a.y0), std::max(all.x1, a.x1), std::max(all.y1, a.y1)};
+        for (const DamageRect& a : areas)
+            all = {std::min(all.x0, a.x0), std::min(all.y0, a.y0), std::max(all.x1, a.x1), std::max(all.y1, a.y1)};
         areas.assign(1, all);
     }
     return areas;
@@ -851,7 +854,7 @@ void Graphics::Replay(const std::vector<DamageRect>& areas) {
     for (const DamageRect& area : areas) {
         for (const DrawCommand& cmd : commands_) {
             DamageRect r{std::max(area.x0, cmd.x0), std::max(area.y0, cmd.y0), std::min(area.x1, cmd.x1),
-                        std::min(area.y1, cmd.y1)};
+                         std::min(area.y1, cmd.y1)};
             if (r.empty()) continue;
             if (cmd.clipped) {
                 r.x0 = std::max(r.x0, static_cast<int>(std::floor(cmd.clip.x)));

@@ -325,8 +325,9 @@ int Inside(const std::string& self) {
         // The frames of the deal itself: from half a second after the table opened.
         const std::vector<double> dealing(whole.frameMs.begin() + std::min<size_t>(whole.frameMs.size(), 30),
                                           whole.frameMs.end());
-        std::printf("%-34s deal frames: median %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%zu frames; aim: p99 < 8 ms)\n",
-                    "", Quantile(dealing, 0.5), Quantile(dealing, 0.99), Quantile(dealing, 1.0), dealing.size());
+        std::printf(
+            "%-34s deal frames: median %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%zu frames; aim: p99 < 8 ms)\n", "",
+            Quantile(dealing, 0.5), Quantile(dealing, 0.99), Quantile(dealing, 1.0), dealing.size());
         if (dealt() < 8) {
             std::fprintf(stderr, "bench-window: the deal did not finish\n");
             status = 1;
