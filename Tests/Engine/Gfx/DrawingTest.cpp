@@ -159,7 +159,15 @@ struct ClipLayer : ScreenLayer {
     }
 };
 
-TEST_F(SortingTest, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsARedrawOfEverything) {
+class PartialRedrawTest : public GfxFixture, public ::testing::WithParamInterface<int> {};
+
+// The view fills the window, or it sits between bars (the window is wider than its shape).
+TEST_P(PartialRedrawTest, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsARedrawOfEverything) {
+    if (GetParam() > 0) {
+        gfx->Close();
+        ASSERT_TRUE(gfx->Open({"test", kWidth + GetParam(), kHeight, false, true, static_cast<float>(kWidth) / kHeight}));
+        ASSERT_EQ(gfx->view().x, GetParam() / 2);
+    }
     auto white = WhiteSprite(2);
     auto board = WhiteSprite(16);
     Place(board.get(), {0, 0, 0}, {0.1f, 0.4f, 0.2f, 1}, -10, "board");
@@ -226,6 +234,11 @@ TEST_F(SortingTest, RedrawingOnlyWhatChangedLeavesTheSamePixelsAsARedrawOfEveryt
     }
     gfx->RemoveLayer(&hud);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, PartialRedrawTest, ::testing::Values(0, 40),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::string("WithBars") : std::string("ViewFillsIt");
+                         });
 
 TEST_F(SortingTest, LayersDrawOverTheWorldInOrderInsideTheirClips) {
     auto white = WhiteSprite(20);
