@@ -1,8 +1,13 @@
 #include "Scripts/Core/CardObject.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/Physics2D.h"
 #include "Engine/Core/Tween.h"
+#include "Engine/Core/World.h"
+#include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/SpriteRenderer.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/EventSystem.h"
 #include "Scripts/Core/GameManager.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 
@@ -77,6 +82,40 @@ void CardObject::PlayCard() {
     isPlayable = false;
     isSelected = false;
     WithTableManager([&](auto& table) { table.OnCardPlayed(this); });
+}
+
+void CardObject::FlyToTrick(Vec3 slot, float size) {
+    Transform& t = transform();
+    DOMove(t, slot, 0.4f).SetEase(Ease::OutCubic);
+    DOScale(t, size, 0.4f);
+    Ref<CardObject> turned(this);
+    DORotate(t, Vec3{0, 90, 0}, 0.2f).OnComplete([turned] {
+        if (CardObject* c = turned.Get()) {
+            c->ShowFace(true);
+            DORotate(c->transform(), Vec3{0, 0, 0}, 0.2f);
+        }
+    });
+}
+
+CardObject* CardObject::PlayableCardAt(Vec2 screenPosition, int seat) {
+    if (EventSystem* events = World::Current().FindService<EventSystem>(); events && events->IsPointerOverGameObject())
+        return nullptr;
+    const Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    const Vec2 screen = UIScreen::Size();
+    const Vec3 world = camera->ScreenToWorldPoint(Vec3{screenPosition.x, screenPosition.y, 0},
+                                                  static_cast<int>(screen.x), static_cast<int>(screen.y));
+    CardObject* best = nullptr;
+    int bestOrder = -10000;
+    for (BoxCollider2D* hit : Physics2D::OverlapPointAll(Vec2{world.x, world.y})) {
+        CardObject* card = hit->gameObject()->GetComponent<CardObject>();
+        if (!card || !card->isPlayable || card->ownerIndex != seat) continue;
+        if (const int order = card->SortingOrder(); order > bestOrder) {
+            best = card;
+            bestOrder = order;
+        }
+    }
+    return best;
 }
 
 }  // namespace zuv

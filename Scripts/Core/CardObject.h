@@ -2,6 +2,7 @@
 // The card shown on a table: its faces, owner seat and hand position, and the two-tap rule
 // that turns taps into a selection and then a play on the current table manager.
 #include "Engine/Core/Component.h"
+#include "Engine/Core/Math.h"
 #include "Scripts/Core/Card.h"
 
 namespace zuv {
@@ -35,6 +36,13 @@ public:
     void SelectCard();
     void PlayCard();
     void Deselect() { isSelected = false; }
+
+    /// Flies the card face down to its trick slot, turning it face up on the way, and scales it to `size`.
+    void FlyToTrick(Vec3 slot, float size);
+
+    /// The topmost playable card of `seat` under a press at `screenPosition`; none when the press
+    /// lands on blocking UI (the loading overlay, a popup, the menu) or misses the seat's cards.
+    static CardObject* PlayableCardAt(Vec2 screenPosition, int seat);
 };
 
 }  // namespace zuv

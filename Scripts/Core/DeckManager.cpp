@@ -92,6 +92,7 @@ Task DeckManager::DealBatch(int countToDeal, std::function<void()> onComplete) {
             }
             card->Setup(data, cardBackSprite);
             card->ownerIndex = seat;
+            if (GameManager* table = GameManager::Instance.Get()) table->TakeIntoHand(card);
             Transform& t = card->transform();
             t.localScale = Vec3{0, 0, 0};
             if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayCardPlaySound();

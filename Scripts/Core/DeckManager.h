@@ -9,6 +9,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Scripts/Core/Card.h"
+#include "Scripts/Core/TableRules.h"
 
 namespace zuv {
 
@@ -42,7 +43,7 @@ public:
     bool isDealing = false;
 
     /// The seats in the order every batch deals them.
-    static constexpr std::array<int, 4> DEAL_ORDER{0, 3, 2, 1};
+    static constexpr std::array<int, 4> DEAL_ORDER = rules::DEAL_ORDER;
 
     void Awake() override;
     void Start() override;

@@ -5,15 +5,11 @@
 
 #include "Engine/Core/Input.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Physics2D.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Engine/Gfx/Camera.h"
 #include "Engine/Platform/PlayerPrefs.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/EventSystem.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
@@ -40,26 +36,12 @@ Task RelayHandAfter(double realSeconds) {
 /// A card that is still on the table (not waiting for its end-of-frame destruction).
 bool OnTable(const CardObject* card) { return card && !card->gameObject()->isDestroying(); }
 
-}  // namespace
-
-size_t GameManager::WinningPlay(std::span<const CardData* const> plays, Suit trump) {
-    if (plays.empty()) return 0;
-    const Suit led = plays[0]->suit;
-    size_t best = 0;
-    for (size_t i = 1; i < plays.size(); ++i) {
-        const CardData& card = *plays[i];
-        const CardData& winner = *plays[best];
-        const bool cardTrump = card.suit == trump;
-        const bool winnerTrump = winner.suit == trump;
-        if (cardTrump && !winnerTrump)
-            best = i;
-        else if (cardTrump && winnerTrump && card.rank > winner.rank)
-            best = i;
-        else if (!cardTrump && card.suit == led && !winnerTrump && card.rank > winner.rank)
-            best = i;
-    }
-    return best;
+/// The card index of a card on the table; -1 for one without data.
+int IndexOf(const CardObject* card) {
+    return card && card->myData ? CardIndex(card->myData->suit, card->myData->rank) : -1;
 }
+
+}  // namespace
 
 GameManager::RoundKeys GameManager::RoundResultKeys(int t1Tricks, int t2Tricks, int selector) {
     if (t1Tricks == t2Tricks) return {"round_Draw", "roundDraw_msg"};
@@ -119,8 +101,10 @@ void GameManager::StartGame() {
         return;
     }
     playStarted_ = true;
+    if (const DeckManager* deck = DeckManager::Instance.Get()) round.trump = deck->currentTrumpSuit;
     currentPlayerIndex = trumpSelectorIndex;
     currentTrick.clear();
+    round.trick.clear();
     StartTurn();
 }
 
@@ -155,8 +139,9 @@ Task GameManager::AfterScaled(double seconds, void (GameManager::*step)()) {
 
 void GameManager::EnablePlayerHand(bool enable) {
     bool clearedSelection = false;
-    for (CardObject* card : World::Current().FindObjectsOfType<CardObject>()) {
-        if (card->ownerIndex != 0 || !OnTable(card)) continue;
+    for (int index : round.hands[0]) {
+        CardObject* card = CardOnTable(index);
+        if (!OnTable(card)) continue;
         card->isPlayable = enable;
         if (!enable && currentlySelectedCard == card) {
             card->isSelected = false;
@@ -170,44 +155,38 @@ void GameManager::EnablePlayerHand(bool enable) {
 
 void GameManager::HandleInput() {
     if (!Input::GetMouseButtonDown(0)) return;
-    // A press on blocking UI (the loading overlay, a popup) is not a tap on the table.
-    if (EventSystem* events = World::Current().FindService<EventSystem>(); events && events->IsPointerOverGameObject())
-        return;
-    const Camera* camera = Camera::main();
-    if (!camera) return;
-    const Vec2 screen = UIScreen::Size();
-    const Vec2 press = Input::mousePosition();
-    const Vec3 world = camera->ScreenToWorldPoint(Vec3{press.x, press.y, 0}, static_cast<int>(screen.x),
-                                                  static_cast<int>(screen.y));
-    CardObject* best = nullptr;
-    int bestOrder = -10000;
-    for (BoxCollider2D* hit : Physics2D::OverlapPointAll(Vec2{world.x, world.y})) {
-        CardObject* card = hit->gameObject()->GetComponent<CardObject>();
-        if (!card || !card->isPlayable || card->ownerIndex != 0) continue;
-        if (const int order = card->SortingOrder(); order > bestOrder) {
-            best = card;
-            bestOrder = order;
-        }
-    }
-    if (!best) return;
+    CardObject* card = CardObject::PlayableCardAt(Input::mousePosition(), 0);
+    if (!card) return;
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayClip(audio->cardSelectClip, 1);
-    best->OnClicked();
+    card->OnClicked();
+}
+
+void GameManager::TakeIntoHand(CardObject* card) {
+    const int index = IndexOf(card);
+    if (!rules::IsCardIndex(index)) return;
+    round.Deal(card->ownerIndex, index);
+    cardsOnTable_[static_cast<size_t>(index)] = card;
+}
+
+CardObject* GameManager::CardOnTable(int cardIndex) const {
+    return rules::IsCardIndex(cardIndex) ? cardsOnTable_[static_cast<size_t>(cardIndex)].Get() : nullptr;
+}
+
+void GameManager::AddToTrick(CardObject* card) {
+    if (const int index = IndexOf(card); rules::IsCardIndex(index)) round.Play(card->ownerIndex, index);
+    currentTrick.emplace_back(card);
 }
 
 bool GameManager::IsValidMove(CardObject* cardToCheck) {
-    if (currentTrick.empty() || !cardToCheck || !cardToCheck->myData) return true;
-    const CardObject* lead = currentTrick.front().Get();
-    if (!lead || !lead->myData) return true;
-    const Suit led = lead->myData->suit;
-    if (cardToCheck->myData->suit == led) return true;
-    for (const CardObject* card : World::Current().FindObjectsOfType<CardObject>()) {
-        if (card->ownerIndex == currentPlayerIndex && card->isPlayable && card->myData &&
-            card->myData->suit == led) {
-            Log::Warning("Invalid Move! Must follow suit.");
-            return false;
-        }
-    }
-    return true;
+    const int index = IndexOf(cardToCheck);
+    if (!rules::IsCardIndex(index) || !rules::IsSeat(currentPlayerIndex)) return true;
+    // The hand is the seat's dealt cards that are still playable (not yet played or put away).
+    std::vector<int> hand;
+    for (int held : round.hands[static_cast<size_t>(currentPlayerIndex)])
+        if (const CardObject* card = CardOnTable(held); card && card->isPlayable) hand.push_back(held);
+    if (rules::IsLegal(hand, round.LedSuit(), index)) return true;
+    Log::Warning("Invalid Move! Must follow suit.");
+    return false;
 }
 
 void GameManager::OnCardSelected(CardObject* card) {
@@ -224,68 +203,45 @@ void GameManager::OnCardPlayed(CardObject* card) {
     if (currentlySelectedCard == card) currentlySelectedCard.Reset();
 
     if (DeckManager* deck = DeckManager::Instance.Get()) {
-        Transform& t = card->transform();
         const int seat = card->ownerIndex;
-        const Vec3 slot = seat >= 0 && seat < 4 ? DeckManager::PositionOf(deck->playSlots[seat]) : t.position();
-        DOMove(t, slot, 0.4f).SetEase(Ease::OutCubic);
-        DOScale(t, deck->playedCardSize, 0.4f);
-        Ref<CardObject> turned(card);
-        DORotate(t, Vec3{0, 90, 0}, 0.2f).OnComplete([turned] {
-            if (CardObject* c = turned.Get()) {
-                c->ShowFace(true);
-                DORotate(c->transform(), Vec3{0, 0, 0}, 0.2f);
-            }
-        });
+        const Vec3 slot =
+            rules::IsSeat(seat) ? DeckManager::PositionOf(deck->playSlots[seat]) : card->transform().position();
+        card->FlyToTrick(slot, deck->playedCardSize);
     }
     StartCoroutine(RelayHandAfter(RELAY_DELAY));
     card->SetRendererOrder(10 + static_cast<int>(currentTrick.size()));
-    currentTrick.emplace_back(card);
+    AddToTrick(card);
     NextTurn();
 }
 
 void GameManager::PlayAITurn() {
-    std::vector<CardObject*> hand;
-    for (CardObject* card : World::Current().FindObjectsOfType<CardObject>()) {
-        if (card->ownerIndex != currentPlayerIndex || !OnTable(card)) continue;
-        if (std::find(currentTrick.begin(), currentTrick.end(), card) == currentTrick.end()) hand.push_back(card);
-    }
-    if (hand.empty()) return;
-    const CardObject* lead = currentTrick.empty() ? nullptr : currentTrick.front().Get();
-    if (lead && lead->myData) {
-        std::vector<CardObject*> following;
-        for (CardObject* card : hand)
-            if (card->myData && card->myData->suit == lead->myData->suit) following.push_back(card);
-        if (!following.empty()) hand = std::move(following);
-    }
-    OnCardPlayed(hand[static_cast<size_t>(Random::Range(0, static_cast<int>(hand.size())))]);
+    if (!rules::IsSeat(currentPlayerIndex)) return;
+    std::vector<int> hand;
+    for (int index : round.hands[static_cast<size_t>(currentPlayerIndex)])
+        if (OnTable(CardOnTable(index))) hand.push_back(index);
+    const std::vector<int> legal = rules::LegalCards(hand, round.LedSuit());
+    if (legal.empty()) return;
+    OnCardPlayed(CardOnTable(legal[static_cast<size_t>(Random::Range(0, static_cast<int>(legal.size())))]));
 }
 
 void GameManager::ResolveTrick() {
     std::vector<CardObject*> cards;
-    std::vector<const CardData*> plays;
     for (const Ref<CardObject>& ref : currentTrick)
-        if (CardObject* card = ref.Get(); card && card->myData) {
-            cards.push_back(card);
-            plays.push_back(card->myData.get());
-        }
-    if (cards.empty()) {
+        if (CardObject* card = ref.Get(); card && card->myData) cards.push_back(card);
+    if (cards.empty() || round.trick.empty()) {
         Log::Error("The trick holds no card to resolve.");
         return;
     }
     DeckManager* deck = DeckManager::Instance.Get();
-    const Suit trump = deck ? deck->currentTrumpSuit : Suit::Clubs;
-    const int winner = cards[WinningPlay(plays, trump)]->ownerIndex;
+    const int winner = round.TrickWinner();
     Log::Info("Winner is Player " + std::to_string(winner));
 
-    if (IsTeam1Seat(winner)) {
-        ++team1Tricks;
+    round.CountTrick(winner);
+    if (IsTeam1Seat(winner))
         if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayTrickWinSound();
-    } else {
-        ++team2Tricks;
-    }
     if (UIManager* ui = UIManager::Instance.Get()) ui->UpdateScoreUI(team1Tricks, team2Tricks);
 
-    const Vec3 target = deck && winner >= 0 && winner < 4 ? DeckManager::PositionOf(deck->seatPositions[winner]) : Vec3{};
+    const Vec3 target = deck && rules::IsSeat(winner) ? DeckManager::PositionOf(deck->seatPositions[winner]) : Vec3{};
     Sequence collect = DOTween::MakeSequence();
     for (CardObject* card : cards) {
         collect.Insert(0, DOMove(card->transform(), target, 0.6f).SetEase(Ease::InBack));
@@ -300,7 +256,8 @@ void GameManager::ResolveTrick() {
         for (const Ref<CardObject>& card : table->currentTrick)
             if (card) Destroy(card->gameObject());
         table->currentTrick.clear();
-        if (table->team1Tricks + table->team2Tricks < table->RoundLength()) {
+        table->round.trick.clear();
+        if (table->round.TricksTaken() < table->RoundLength()) {
             table->currentPlayerIndex = winner;
             table->StartTurn();
         } else {

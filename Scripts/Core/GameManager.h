@@ -4,11 +4,11 @@
 // resolution and collection, to the token rule and the next round or the match result.
 #include <array>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "Engine/Core/Component.h"
 #include "Scripts/Core/Card.h"
+#include "Scripts/Core/TableRound.h"
 
 namespace zuv {
 
@@ -24,12 +24,16 @@ class GameManager : public Behaviour {
 public:
     static inline Ref<GameManager> Instance;
 
+    /// The round in play as data: the hands as dealt, the trick, the trump, the turn and the tally.
+    TableRound round;
+
     bool isPracticeMode = false;
-    int currentPlayerIndex = 0;
+    int& currentPlayerIndex = round.turn;
     int trumpSelectorIndex = 0;
+    /// The trick's cards on the table, in the order played (the round's trick as objects).
     std::vector<Ref<CardObject>> currentTrick;
-    int team1Tricks = 0;
-    int team2Tricks = 0;
+    int& team1Tricks = round.team1Tricks;
+    int& team2Tricks = round.team2Tricks;
     std::optional<TrickRecord> lastTrickRecord;
     Ref<CardObject> currentlySelectedCard;
 
@@ -46,12 +50,9 @@ public:
     static constexpr double ROUND_POPUP_DELAY = 1.0;
     static constexpr double MATCH_RESULT_DELAY = 1.5;
 
-    // Seats and teams: team 1 is seats 0 and 2; play and dealing go 0, 3, 2, 1.
-    static constexpr bool IsTeam1Seat(int seat) { return (seat & ~2) == 0; }
-    static constexpr int NextSeat(int seat) { return (seat + 3) % 4; }
-
-    /// The position in `plays` (in the order played) of the card that wins the trick.
-    static size_t WinningPlay(std::span<const CardData* const> plays, Suit trump);
+    // Seats and teams, by the table's rules.
+    static constexpr bool IsTeam1Seat(int seat) { return rules::IsTeam1Seat(seat); }
+    static constexpr int NextSeat(int seat) { return rules::NextSeat(seat); }
 
     /// The round popup's title and message keys for a round's tricks and its trump selector.
     struct RoundKeys {
@@ -77,6 +78,13 @@ public:
     /// The human's press: the topmost playable card of seat 0 under it gets the tap.
     void HandleInput();
 
+    /// A dealt card joins its owner's hand in the round.
+    void TakeIntoHand(CardObject* card);
+    /// The card on the table for a card index dealt this round; none for another.
+    CardObject* CardOnTable(int cardIndex) const;
+    /// The card leaves its owner's hand and lies on the trick, in the round and on the table.
+    void AddToTrick(CardObject* card);
+
     /// The follow-suit test for the seat whose turn it is.
     bool IsValidMove(CardObject* cardToCheck);
     void OnCardSelected(CardObject* card);
@@ -97,6 +105,7 @@ private:
     void SubmitWager();
     int RoundLength() const { return isPracticeMode ? 1 : 8; }
 
+    std::array<Ref<CardObject>, rules::DECK_SIZE> cardsOnTable_{};
     /// Set once play begins, so a repeated start (a second trump confirmation) cannot reset the round.
     bool playStarted_ = false;
 };

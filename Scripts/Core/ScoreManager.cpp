@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Core/World.h"
-#include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/TableRules.h"
 
 namespace zuv {
 
@@ -21,19 +21,7 @@ void ScoreManager::ResetGame() {
 }
 
 int ScoreManager::ResolveRound(int t1Tricks, int t2Tricks, int trumpSelectorIndex) {
-    int moved = 0;
-    if (t1Tricks == t2Tricks) {
-        moved = 0;
-    } else if (t1Tricks == 8) {
-        moved = 3;
-    } else if (t2Tricks == 8) {
-        moved = -3;
-    } else {
-        const bool team1Won = t1Tricks > t2Tricks;
-        const bool winnerChoseTrump = GameManager::IsTeam1Seat(trumpSelectorIndex) == team1Won;
-        const int lost = winnerChoseTrump ? 1 : 2;
-        moved = team1Won ? lost : -lost;
-    }
+    const int moved = rules::TokensMoved(t1Tricks, t2Tricks, trumpSelectorIndex);
     if (moved > 0) team2Tokens -= moved;
     if (moved < 0) team1Tokens += moved;
     team1Tokens = std::max(team1Tokens, 0);

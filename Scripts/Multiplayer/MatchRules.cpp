@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "Scripts/Core/DeckManager.h"
-#include "Scripts/Core/GameManager.h"
-
 namespace zuv::match {
 namespace {
 
@@ -18,7 +15,7 @@ int VisualIndex(int targetSeat, int mySeat) {
     return VISUAL_TABLE[mySeat][targetSeat];
 }
 
-int DealSeat(int position) { return DeckManager::DEAL_ORDER[static_cast<size_t>((position % 16) / 4)]; }
+int DealSeat(int position) { return rules::DEAL_ORDER[static_cast<size_t>((position % 16) / 4)]; }
 
 int DealSlot(int position) { return position % 4 + (position >= 16 ? 4 : 0); }
 
@@ -61,32 +58,19 @@ std::array<int, SEATS> AssignSeats(std::span<const SeatCandidate> candidates) {
 
 RoundOutcome ApplyTokenRule(int t1Score, int t2Score, int selector, int team1Tokens, int team2Tokens) {
     RoundOutcome out;
-    out.team1Tokens = team1Tokens;
-    out.team2Tokens = team2Tokens;
+    const int moved = rules::TokensMoved(t1Score, t2Score, selector);
+    out.tokens = moved < 0 ? -moved : moved;
     out.t1Won = t1Score > t2Score;
-    const bool team1ChoseTrump = IsTeam1(selector);
-    if (t1Score > t2Score) {
-        out.isKapothi = t1Score == 8;
-        out.tokens = out.isKapothi ? 3 : (!team1ChoseTrump ? 2 : 1);
-        out.team2Tokens = std::max(0, team2Tokens - out.tokens);
-    } else if (t2Score > t1Score) {
-        out.isKapothi = t2Score == 8;
-        out.tokens = out.isKapothi ? 3 : (team1ChoseTrump ? 2 : 1);
-        out.team1Tokens = std::max(0, team1Tokens - out.tokens);
-    } else {
-        out.draw = true;
-    }
+    out.draw = moved == 0;
+    out.isKapothi = std::max(t1Score, t2Score) == rules::TRICKS_PER_ROUND && !out.draw;
+    out.team1Tokens = std::max(0, team1Tokens - (moved < 0 ? out.tokens : 0));
+    out.team2Tokens = std::max(0, team2Tokens - (moved > 0 ? out.tokens : 0));
     return out;
 }
 
 int TrickWinnerSeat(std::span<const Play> plays, Suit trump) {
     if (plays.empty()) return 0;
-    std::vector<CardData> cards;
-    cards.reserve(plays.size());
-    for (const Play& p : plays) cards.emplace_back(SuitOfIndex(p.cardIndex), RankOfIndex(p.cardIndex), nullptr);
-    std::vector<const CardData*> refs;
-    for (const CardData& c : cards) refs.push_back(&c);
-    return plays[GameManager::WinningPlay(refs, trump)].seat;
+    return plays[rules::WinningPlay(plays, trump)].seat;
 }
 
 const char* VerdictText(Verdict verdict) {
@@ -107,13 +91,11 @@ const char* VerdictText(Verdict verdict) {
 }
 
 void MatchReferee::StartRound(std::span<const std::int32_t> order) {
-    owner_.fill(-1);
-    played_.fill(false);
-    trick_.clear();
+    round_.Clear();
     trumpConfirmed_ = false;
     dealt_ = IsDeckPermutation(order);
     if (!dealt_) return;
-    for (int p = 0; p < DECK_SIZE; ++p) owner_[static_cast<size_t>(order[static_cast<size_t>(p)])] = DealSeat(p);
+    for (int p = 0; p < DECK_SIZE; ++p) round_.Deal(DealSeat(p), order[static_cast<size_t>(p)]);
 }
 
 Verdict MatchReferee::CheckPlay(GameState state, int cardsPlayedInTrick, int currentTurn, int senderId,
@@ -124,22 +106,15 @@ Verdict MatchReferee::CheckPlay(GameState state, int cardsPlayedInTrick, int cur
     if (!IsCardIndex(cardIndex)) return Verdict::BadCard;
     if (seatPlayerId == 0 || senderId != seatPlayerId) return Verdict::NotSeatedPlayer;
     if (seat != currentTurn) return Verdict::NotYourTurn;
-    const auto card = static_cast<size_t>(cardIndex);
-    if (!dealt_ || owner_[card] != seat || played_[card]) return Verdict::NotInHand;
-    if (cardsPlayedInTrick > 0 && !trick_.empty()) {
-        const Suit led = SuitOfIndex(trick_.front().cardIndex);
-        if (SuitOfIndex(cardIndex) != led)
-            for (int held : Hand(seat))
-                if (SuitOfIndex(held) == led) return Verdict::MustFollowSuit;
-    }
+    if (!dealt_ || !round_.Holds(seat, cardIndex)) return Verdict::NotInHand;
+    if (cardsPlayedInTrick > 0 && !round_.IsLegal(seat, cardIndex)) return Verdict::MustFollowSuit;
     return Verdict::Accepted;
 }
 
 void MatchReferee::RecordPlay(int seat, int cardIndex) {
     if (!IsCardIndex(cardIndex)) return;
-    if (trick_.size() >= 4) trick_.clear();
-    played_[static_cast<size_t>(cardIndex)] = true;
-    trick_.push_back({seat, cardIndex});
+    if (round_.trick.size() >= 4) round_.trick.clear();
+    round_.Play(seat, cardIndex);
 }
 
 Verdict MatchReferee::CheckTrump(GameState state, int senderId, int selectorPlayerId, int suit) const {
@@ -157,15 +132,15 @@ bool MatchReferee::TakeStart() {
 }
 
 std::vector<int> MatchReferee::Hand(int seat) const {
-    std::vector<int> hand;
-    for (int i = 0; i < DECK_SIZE; ++i)
-        if (owner_[static_cast<size_t>(i)] == seat && !played_[static_cast<size_t>(i)]) hand.push_back(i);
+    if (!IsSeat(seat)) return {};
+    std::vector<int> hand = round_.hands[static_cast<size_t>(seat)];
+    std::sort(hand.begin(), hand.end());
     return hand;
 }
 
 std::array<int, SEATS> MatchReferee::TrickCardsBySeat() const {
     std::array<int, SEATS> cards{-1, -1, -1, -1};
-    for (const Play& p : trick_)
+    for (const Play& p : round_.trick)
         if (IsSeat(p.seat)) cards[static_cast<size_t>(p.seat)] = p.cardIndex;
     return cards;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Core/Card.h"
+#include "Scripts/Core/TableRound.h"
 
 namespace zuv {
 
@@ -19,25 +19,24 @@ enum class GameState : int { Waiting = 0, Dealing = 1, TrumpSelection = 2, Playi
 
 namespace match {
 
-inline constexpr int SEATS = 4;
-inline constexpr int DECK_SIZE = 32;
+using rules::DECK_SIZE;
+using rules::SEATS;
 inline constexpr int STARTING_TOKENS = 10;
 inline constexpr int WIN_POINTS = 50;
 
-// Seats and teams: team 1 is seats 0 and 2; a peer without a seat (-1) counts as team 2.
-constexpr bool IsSeat(int seat) { return seat >= 0 && seat < SEATS; }
-constexpr bool IsTeam1(int seat) { return seat == 0 || seat == 2; }
-constexpr bool IsCardIndex(int index) { return index >= 0 && index < DECK_SIZE; }
-/// The seat that plays after `seat`: play goes 0, 3, 2, 1.
-constexpr int NextSeat(int seat) { return (seat + 3) % SEATS; }
+// Seats, teams and cards as the table's rules have them; a peer without a seat (-1) counts as team 2.
+using rules::IsCardIndex;
+using rules::IsSeat;
+using rules::NextSeat;
+constexpr bool IsTeam1(int seat) { return rules::IsTeam1Seat(seat); }
 /// The next round's trump selector.
-constexpr int NextSelector(int selector) { return (selector + 3) % SEATS; }
+constexpr int NextSelector(int selector) { return rules::NextSeat(selector); }
 /// Where a seat shows on a peer: its own seat at the bottom (0); a peer without a seat shows seat numbers.
 int VisualIndex(int targetSeat, int mySeat);
 
 /// The suit and rank of a card index of the full reference deck (8 x suit + rank - 7).
-constexpr Suit SuitOfIndex(int index) { return static_cast<Suit>(index / 8); }
-constexpr Rank RankOfIndex(int index) { return static_cast<Rank>(index % 8 + 7); }
+constexpr Suit SuitOfIndex(int index) { return rules::SuitOf(index); }
+constexpr Rank RankOfIndex(int index) { return rules::RankOf(index); }
 
 // Deal positions 0-31 of the shared order: each batch of 16 gives four cards to seats 0, 3, 2, 1.
 int DealSeat(int position);
@@ -68,11 +67,8 @@ struct RoundOutcome {
 };
 RoundOutcome ApplyTokenRule(int t1Score, int t2Score, int selector, int team1Tokens, int team2Tokens);
 
-/// The position of the winning card among `plays` (seat, card index), in the order played.
-struct Play {
-    int seat = 0;
-    int cardIndex = 0;
-};
+/// The seat of the winning card among `plays` (seat, card index), in the order played.
+using rules::Play;
 int TrickWinnerSeat(std::span<const Play> plays, Suit trump);
 
 /// Why the authority refused what a peer sent; Accepted when it did not.
@@ -112,18 +108,16 @@ public:
     /// True once, for the start of the match.
     bool TakeStart();
 
-    const std::vector<Play>& Trick() const { return trick_; }
-    void ClearTrick() { trick_.clear(); }
+    const std::vector<Play>& Trick() const { return round_.trick; }
+    void ClearTrick() { round_.trick.clear(); }
     /// The cards of `seat` dealt this round and not yet played.
     std::vector<int> Hand(int seat) const;
     /// The finished trick by seat: the card index each seat played, -1 where none.
     std::array<int, SEATS> TrickCardsBySeat() const;
 
 private:
-    std::array<int, DECK_SIZE> owner_{};
-    std::array<bool, DECK_SIZE> played_{};
+    TableRound round_;
     bool dealt_ = false;
-    std::vector<Play> trick_;
     bool trumpConfirmed_ = false;
     std::set<int> reported_;
     bool started_ = false;

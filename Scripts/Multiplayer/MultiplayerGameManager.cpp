@@ -4,14 +4,9 @@
 
 #include "Engine/Core/Input.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Physics2D.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Engine/Gfx/Camera.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/EventSystem.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
@@ -213,25 +208,7 @@ void MultiplayerGameManager::HandleInput(int mySeat) {
     if (Input::touchCount() < 1) return;
     const Touch touch = Input::GetTouch(0);
     if (touch.phase != TouchPhase::Began) return;
-    // A touch on the menu or a popup over the table is not a tap on a card.
-    if (EventSystem* events = World::Current().FindService<EventSystem>(); events && events->IsPointerOverGameObject())
-        return;
-    const Camera* camera = Camera::main();
-    if (!camera) return;
-    const Vec2 screen = UIScreen::Size();
-    const Vec3 world = camera->ScreenToWorldPoint(Vec3{touch.position.x, touch.position.y, 0},
-                                                  static_cast<int>(screen.x), static_cast<int>(screen.y));
-    CardObject* best = nullptr;
-    int bestOrder = -9999;
-    for (BoxCollider2D* hit : Physics2D::OverlapPointAll(Vec2{world.x, world.y})) {
-        CardObject* card = hit->gameObject()->GetComponent<CardObject>();
-        if (!card || card->ownerIndex != mySeat || !card->isPlayable) continue;
-        if (const int order = card->SortingOrder(); order > bestOrder) {
-            best = card;
-            bestOrder = order;
-        }
-    }
-    if (best) best->OnClicked();
+    if (CardObject* card = CardObject::PlayableCardAt(touch.position, mySeat)) card->OnClicked();
 }
 
 void MultiplayerGameManager::OnCardSelected(CardObject* card) {
@@ -248,12 +225,11 @@ bool MultiplayerGameManager::IsValidMove(CardObject* cardToCheck) {
     if (mine == -1 || mine != CurrentPlayerTurn || CurrentState != GameState::Playing) return false;
     if (CardsPlayedInTrick >= 4 || _playPending) return false;
     if (CardsPlayedInTrick <= 0) return true;
-    const Suit led = CurrentLeadSuit;
-    if (cardToCheck->myData->suit == led) return true;
+    std::vector<int> hand;
     if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get())
         for (const CardObject* card : deck->GetMyHand(mine))
-            if (card->myData && card->myData->suit == led) return false;
-    return true;
+            if (card->myData) hand.push_back(CardIndex(card->myData->suit, card->myData->rank));
+    return rules::IsLegal(hand, CurrentLeadSuit.Get(), CardIndex(cardToCheck->myData->suit, cardToCheck->myData->rank));
 }
 
 void MultiplayerGameManager::OnCardPlayed(CardObject* card) {
@@ -310,16 +286,7 @@ void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, 
     MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
     if (CardObject* card = deck ? deck->FindCardObjectByDataIndex(cardIndex) : nullptr) {
         const int v = GetVisualIndex(playerIndex, GetLocalPlayerSeatIndex());
-        Transform& t = card->transform();
-        DOMove(t, DeckManager::PositionOf(playSlots[static_cast<size_t>(v)]), 0.4f).SetEase(Ease::OutCubic);
-        DOScale(t, deck ? deck->playedCardSize : 0.5f, 0.4f);
-        Ref<CardObject> turned(card);
-        DORotate(t, Vec3{0, 90, 0}, 0.2f).OnComplete([turned] {
-            if (CardObject* c = turned.Get()) {
-                c->ShowFace(true);
-                DORotate(c->transform(), Vec3{0, 0, 0}, 0.2f);
-            }
-        });
+        card->FlyToTrick(DeckManager::PositionOf(playSlots[static_cast<size_t>(v)]), deck->playedCardSize);
         card->SetRendererOrder(100 + CardsPlayedInTrick.Get());
         card->isPlayable = false;
     }

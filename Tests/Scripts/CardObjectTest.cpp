@@ -23,7 +23,7 @@ protected:
     /// Seat 1 has led the King of Hearts; seat 0 holds a Heart and a Club.
     void LeadHearts() {
         CardObject* lead = MakeCard(Suit::Hearts, Rank::King, 1, false);
-        table->currentTrick.emplace_back(lead);
+        table->AddToTrick(lead);
         heart = MakeCard(Suit::Hearts, Rank::Seven, 0);
         club = MakeCard(Suit::Clubs, Rank::Ace, 0);
     }

@@ -117,7 +117,13 @@ TEST_F(Deal, BatchesGoToSeatsZeroThreeTwoOneFromTheTopOfTheDeck) {
             EXPECT_EQ(hand[i]->isPlayable, seat == 0) << "seat 0 chose trump and leads";
         }
         for (int i = 0; i < 4; ++i) EXPECT_EQ(hand[4 + i]->myData, shuffled[16 + 4 * n + i]) << "seat " << seat;
+        // The table holds the same hand as data, in dealt order, each index naming its card.
+        std::vector<int> dealt;
+        for (const CardObject* card : hand) dealt.push_back(CardIndex(card->myData->suit, card->myData->rank));
+        EXPECT_EQ(table->round.hands[seat], dealt) << "seat " << seat;
+        for (int index : dealt) EXPECT_EQ(table->CardOnTable(index)->myData->suit, rules::SuitOf(index));
     }
+    EXPECT_EQ(table->round.trump, Suit::Hearts);
 }
 
 TEST_F(Deal, CardsLandInAFanForTheHumanAndInRowsForTheBots) {

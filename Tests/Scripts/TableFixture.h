@@ -80,12 +80,13 @@ protected:
         return deck;
     }
 
-    /// A card in `seat`'s hand, made from the template as the deal makes it.
+    /// A card in `seat`'s hand, made from the template and given to the table as the deal does.
     CardObject* MakeCard(Suit s, Rank r, int seat, bool playable = true) {
         auto* card = Instantiate<CardObject>(CardTemplate(), Vec3{});
         card->Setup(std::make_shared<CardData>(s, r, nullptr), &back);
         card->ownerIndex = seat;
         card->isPlayable = playable;
+        if (table) table->TakeIntoHand(card);
         return card;
     }
 

@@ -109,11 +109,9 @@ TEST(TrickWinner, HighestTrumpElseHighestOfTheLedSuit) {
          {{S::Spades, R::Ace}, {S::Spades, R::King}, {S::Hearts, R::Ace}, {S::Diamonds, R::Ace}}, S::Clubs, 0},
     };
     for (const Case& c : cases) {
-        std::vector<CardData> cards;
-        for (const Play& p : c.plays) cards.emplace_back(p.suit, p.rank, nullptr);
-        std::vector<const CardData*> plays;
-        for (const CardData& d : cards) plays.push_back(&d);
-        EXPECT_EQ(GameManager::WinningPlay(plays, c.trump), c.winner) << c.what;
+        std::vector<rules::Play> plays;
+        for (const Play& p : c.plays) plays.push_back({static_cast<int>(plays.size()), CardIndex(p.suit, p.rank)});
+        EXPECT_EQ(rules::WinningPlay(plays, c.trump), c.winner) << c.what;
     }
 }
 
@@ -135,7 +133,7 @@ TEST_F(TableTest, FollowSuitRefusesOtherSuitsOnlyWhileTheHandHoldsTheLedSuit) {
     CardObject* spade = MakeCard(Suit::Spades, Rank::Ace, 0);
     EXPECT_TRUE(table->IsValidMove(club)) << "the first card of a trick is always legal";
 
-    table->currentTrick.emplace_back(MakeCard(Suit::Hearts, Rank::Ten, 3, false));
+    table->AddToTrick(MakeCard(Suit::Hearts, Rank::Ten, 3, false));
     CardObject* heart = MakeCard(Suit::Hearts, Rank::Eight, 0);
     MakeCard(Suit::Hearts, Rank::Ace, 1);  // another seat's heart does not bind seat 0
     {

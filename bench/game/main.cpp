@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -46,19 +47,19 @@ int main() {
 
     // Tricks of four different cards, each with a random trump.
     constexpr size_t TRICKS = 1 << 14;
-    std::vector<std::array<const CardData*, 4>> tricks(TRICKS);
+    std::vector<std::array<rules::Play, 4>> tricks(TRICKS);
     std::vector<Suit> trumps(TRICKS);
     for (size_t t = 0; t < TRICKS; ++t) {
-        std::vector<const CardData*> pool;
-        for (const CardData& c : deck) pool.push_back(&c);
+        std::vector<int> pool(deck.size());
+        std::iota(pool.begin(), pool.end(), 0);
         std::shuffle(pool.begin(), pool.end(), rng);
-        for (int i = 0; i < 4; ++i) tricks[t][i] = pool[i];
+        for (int i = 0; i < 4; ++i) tricks[t][i] = {i, pool[i]};
         trumps[t] = static_cast<Suit>(rng() % 4);
     }
     size_t checksum = 0;
     Report("trick resolutions (winner of four cards)", Rate([&](size_t i) {
                const size_t t = i % TRICKS;
-               checksum += GameManager::WinningPlay(tricks[t], trumps[t]);
+               checksum += rules::WinningPlay(tricks[t], trumps[t]);
            }));
 
     World world;
@@ -83,9 +84,10 @@ int main() {
         card->myData = std::make_shared<CardData>(deck[i]);
         card->ownerIndex = static_cast<int>(i % 4);
         card->isPlayable = card->ownerIndex == 0;
+        table->TakeIntoHand(card);
         cards.push_back(card);
     }
-    table->currentTrick.emplace_back(cards[1]);
+    table->AddToTrick(cards[1]);
     table->currentPlayerIndex = 0;
     Log::SetEcho(false);  // refused moves log a warning each
     Report("follow-suit tests (32 cards on the table)", Rate([&](size_t i) {
