@@ -1,15 +1,15 @@
 #pragma once
 // The pause menu and its quit/restart confirmation, shared by the bot table and the online
-// table: both menu controllers name their fields alike.
+// table: both menu controllers are table menus.
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/LayoutGroup.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/UI/TableMenuController.h"
 
 namespace zuv::table {
 
-template <class Menu>
-void BuildTableMenu(GameObject* canvas, Menu* menu) {
+inline void BuildTableMenu(GameObject* canvas, TableMenuController* menu) {
     constexpr Vec2 kCentre{0.5f, 0.5f};
     GameObject* pause = FullBox("PauseMenuPanel", canvas);
     Dim(pause, 0.6f);
@@ -40,12 +40,11 @@ void BuildTableMenu(GameObject* canvas, Menu* menu) {
 }
 
 /// The pause, sound and quit buttons in the table's top bar.
-template <class Menu>
-void BuildMenuButtons(GameObject* bar, Menu* menu) {
+inline void BuildMenuButtons(GameObject* bar, TableMenuController* menu) {
     constexpr Vec2 kCentre{0.5f, 0.5f};
     menu->pauseButton = IconButton("PauseButton", bar, {kCentre, {-455, 75}, {110, 110}}, "ui/button_secondary", "icon_pause");
     menu->soundButton = IconButton("SoundButton", bar, {kCentre, {-335, 75}, {110, 110}}, "ui/button_secondary", "icon_sound_on");
-    menu->soundIcon = menu->soundButton->gameObject()->Find("Icon")->template GetComponent<Image>();
+    menu->soundIcon = menu->soundButton->gameObject()->Find("Icon")->GetComponent<Image>();
     menu->soundOnSprite = Art("icon_sound_on");
     menu->soundOffSprite = Art("icon_sound_off");
     menu->topQuitButton = IconButton("QuitButton", bar, {kCentre, {455, 75}, {110, 110}}, "ui/button_danger", "icon_close");

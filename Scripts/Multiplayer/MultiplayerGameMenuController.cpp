@@ -3,53 +3,20 @@
 #include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
-#include "Scripts/UI/PauseMenu.h"
 
 namespace zuv {
 
-using pause_menu::Hide;
-
-void MultiplayerGameMenuController::Start() {
-    pause_menu::BindButtons(this);
-    pause_menu::RefreshSoundIcon(this);
-    CloseAllPanels();
-}
-
-void MultiplayerGameMenuController::Update() {
-    pause_menu::HandleBackKey(this, &MultiplayerGameMenuController::OnConfirmNo);
-}
-
-void MultiplayerGameMenuController::ShowPanel(GameObject* panelContainer, GameObject* boardToAnimate) {
-    pause_menu::ShowPanel(panelContainer, boardToAnimate);
-}
-
 void MultiplayerGameMenuController::CloseAllPanels() {
-    Hide(pauseMenuPanel);
-    Hide(confirmationPanel);
-    Hide(settingsInstance);
-    pendingAction = ConfirmAction::None;
+    TableMenuController::CloseAllPanels();
+    if (GameObject* settings = settingsInstance.Get()) settings->SetActive(false);
 }
-
-void MultiplayerGameMenuController::OnPauseClicked() { ShowPanel(pauseMenuPanel.Get(), pauseBoard.Get()); }
-
-void MultiplayerGameMenuController::OnResumeClicked() { CloseAllPanels(); }
-
-void MultiplayerGameMenuController::OnSoundClicked() { pause_menu::ToggleSound(this); }
-
-void MultiplayerGameMenuController::OnSettingsClicked() { pause_menu::OpenSettings(this); }
-
-void MultiplayerGameMenuController::OnRequestRestart() {
-    pause_menu::RequestConfirmation(this, ConfirmAction::Restart, "pop_quit");
-}
-
-void MultiplayerGameMenuController::OnRequestQuit() { pause_menu::RequestConfirmation(this, ConfirmAction::Quit, "pop_quit"); }
 
 void MultiplayerGameMenuController::OnConfirmNo() {
     if (pendingAction != ConfirmAction::None)
         ShowPanel(pauseMenuPanel.Get(), pauseBoard.Get());
     else
         CloseAllPanels();
-    Hide(confirmationPanel);
+    if (GameObject* confirm = confirmationPanel.Get()) confirm->SetActive(false);
     pendingAction = ConfirmAction::None;
 }
 
