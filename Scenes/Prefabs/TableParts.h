@@ -14,6 +14,7 @@
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/RoundResultPopup.h"
+#include "Scripts/UI/TokenRowsUI.h"
 
 namespace zuv {
 
@@ -65,8 +66,7 @@ std::array<ScoreRow, 2> BuildTopBar(GameObject* canvas, Ui* ui, Menu* menu, cons
 }
 
 /// Gives a token display its two rows and their icon templates.
-template <class Tokens>
-void AttachTokenRows(Tokens* tokens, const std::array<ScoreRow, 2>& rows) {
+inline void AttachTokenRows(TokenRowsUI* tokens, const std::array<ScoreRow, 2>& rows) {
     tokens->team1TokenContainer = rows[0].tokens;
     tokens->team1TokenTemplate = TokenTemplate();
     tokens->team2TokenContainer = rows[1].tokens;
