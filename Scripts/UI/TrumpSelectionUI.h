@@ -1,42 +1,25 @@
 #pragma once
-// The human's trump panel: previews of the first four cards, one button per suit that
-// highlights the previewed cards of that suit, and Play, which confirms the picked suit.
+// The human's trump panel at the bot table: the shared panel previewing seat 0's first four
+// cards, with Play confirming the picked suit to the deck manager.
 #include <array>
-#include <optional>
-#include <vector>
 
-#include "Engine/Core/Component.h"
-#include "Engine/Core/GameObject.h"
-#include "Scripts/Core/Card.h"
+#include "Scripts/UI/TrumpPanelUI.h"
 
 namespace zuv {
 
-class Button;
-class Image;
-class Sprite;
-
-class TrumpSelectionUI : public Behaviour {
+class TrumpSelectionUI : public TrumpPanelUI {
 public:
     std::array<Ref<Button>, 4> suitButtons{};
     Ref<Button> playButton;
-    std::vector<const Sprite*> normalSprites;
-    std::vector<const Sprite*> selectedSprites;
-    std::vector<Ref<Image>> cardPreviewImages;
-    std::vector<Ref<GameObject>> cardHighlights;
-    std::optional<Suit> currentSelection;
-    std::vector<Suit> loadedCardSuits;
 
     void Awake() override;
-    /// Every showing starts without a selection, Play disabled and the human's cards previewed.
-    void OnEnable() override;
 
-    void OnSuitClicked(int suitIndex);
     void OnPlayClicked();
-    void ShowCardPreviews();
-    void UpdateCardHighlights(Suit selectedTrump);
+    void ShowCardPreviews() override;
 
-private:
-    void ShowSuitPicture(size_t index, const std::vector<const Sprite*>& pictures);
+protected:
+    std::span<const Ref<Button>> SuitButtons() const override { return suitButtons; }
+    Button* ConfirmingButton() const override { return playButton.Get(); }
 };
 
 }  // namespace zuv
