@@ -5,7 +5,6 @@
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
-#include "Scripts/UI/TableHud.h"
 #include "Session/Client/SessionRunner.h"
 
 namespace zuv {
@@ -13,10 +12,6 @@ namespace zuv {
 void MultiplayerGameResultPanel::Awake() {
     BindClick(homeButton, this, &MultiplayerGameResultPanel::OnHomeClicked);
     if (LocalizedText* t = homeButtonText.Get()) t->SetKey("game_home");
-}
-
-void MultiplayerGameResultPanel::ShowResult(bool isWin, bool) {
-    table_hud::ShowMatchResult(*this, titleText.Get(), subtitleText.Get(), resultImage.Get(), winSprite, loseSprite, isWin);
 }
 
 void MultiplayerGameResultPanel::OnHomeClicked() {

@@ -1,27 +1,15 @@
 #pragma once
-// The end of a networked match: won or lost, and Home, which leaves the session.
-#include "Engine/Core/Component.h"
+// The end of a networked match: the shared result panel, with Home leaving the session.
+#include "Scripts/UI/MatchResultPanel.h"
 
 namespace zuv {
 
-class Button;
-class Image;
-class LocalizedText;
-class Sprite;
-
-class MultiplayerGameResultPanel : public Behaviour {
+class MultiplayerGameResultPanel : public MatchResultPanel {
 public:
-    Ref<LocalizedText> titleText;
-    Ref<LocalizedText> subtitleText;
-    Ref<Button> homeButton;
     Ref<LocalizedText> homeButtonText;
-    Ref<Image> resultImage;
-    const Sprite* winSprite = nullptr;
-    const Sprite* loseSprite = nullptr;
 
     void Awake() override;
-    void ShowResult(bool isWin, bool isDraw);
-    void OnHomeClicked();
+    void OnHomeClicked() override;
 };
 
 }  // namespace zuv

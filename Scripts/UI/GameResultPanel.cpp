@@ -5,7 +5,6 @@
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
-#include "Scripts/UI/TableHud.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
 namespace zuv {
@@ -26,10 +25,10 @@ void GameResultPanel::Awake() {
     BindClick(homeButton, this, &GameResultPanel::OnHomeClicked);
 }
 
-void GameResultPanel::ShowResult(bool isWin, bool /*isDraw*/) {
+void GameResultPanel::ShowResult(bool isWin, bool isDraw) {
     SetKeyIfAssigned(playAgainBtnText, "game_play_again");
     SetKeyIfAssigned(homeBtnText, "game_home");
-    table_hud::ShowMatchResult(*this, titleText.Get(), subtitleText.Get(), resultImage.Get(), winSprite, loseSprite, isWin);
+    MatchResultPanel::ShowResult(isWin, isDraw);
 }
 
 void GameResultPanel::OnPlayAgainClicked() {

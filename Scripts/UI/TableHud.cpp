@@ -1,12 +1,7 @@
 #include "Scripts/UI/TableHud.h"
 
-#include "Engine/Core/Component.h"
 #include "Engine/Core/Tween.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
-#include "Scripts/Core/AudioManager.h"
-#include "Scripts/UI/LocalizedText.h"
 
 namespace zuv::table_hud {
 
@@ -34,21 +29,6 @@ void PoolIcons(GameObject* container, std::vector<Ref<GameObject>>& trackedList,
         trackedList.emplace_back(Instantiate(templateToUse, container));
     for (size_t i = 0; i < trackedList.size(); ++i)
         if (GameObject* icon = trackedList[i].Get()) icon->SetActive(static_cast<int>(i) < count);
-}
-
-void ShowMatchResult(Behaviour& panel, LocalizedText* title, LocalizedText* subtitle, Image* image, const Sprite* winSprite,
-                     const Sprite* loseSprite, bool isWin) {
-    panel.gameObject()->SetActive(true);
-    Canvas::BringToFront(panel.gameObject());
-    Transform& t = panel.transform();
-    t.localScale = Vec3{0, 0, 0};
-    DOScale(t, 1.0f, 0.5f).SetEase(Ease::OutBack);
-    if (title) title->SetKey(isWin ? "game_won" : "game_lost");
-    if (subtitle) subtitle->SetKey(isWin ? "game_won_msg" : "game_lost_msg");
-    const Sprite* picture = isWin ? winSprite : loseSprite;
-    if (image && picture) image->sprite = picture;
-    if (isWin)
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayTrickWinSound();
 }
 
 }  // namespace zuv::table_hud

@@ -1,7 +1,6 @@
 #pragma once
 // What the bot table's display and the match display do alike: the turn highlight of the
-// name labels, the suit icon of a suit value, a row of token icons that only grows, and the
-// pop-in of the match result.
+// name labels, the suit icon of a suit value and a row of token icons that only grows.
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,9 +10,6 @@
 
 namespace zuv {
 
-class Behaviour;
-class Image;
-class LocalizedText;
 class Sprite;
 class Text;
 
@@ -29,11 +25,6 @@ std::optional<const Sprite*> SuitIcon(const std::vector<const Sprite*>& icons, i
 /// Grows `trackedList` with copies of the template under `container` until it holds `count`
 /// icons (none without a template), then shows exactly its first `count` icons.
 void PoolIcons(GameObject* container, std::vector<Ref<GameObject>>& trackedList, int count, const Template& templateToUse);
-
-/// Shows `panel` in front of its canvas, growing from 0 to 1 over 0.5 s (OutBack) with the won or
-/// lost title, subtitle and picture (each when assigned); a win plays the trick-win sound.
-void ShowMatchResult(Behaviour& panel, LocalizedText* title, LocalizedText* subtitle, Image* image, const Sprite* winSprite,
-                     const Sprite* loseSprite, bool isWin);
 
 }  // namespace table_hud
 }  // namespace zuv
