@@ -14,6 +14,7 @@
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/RoundResultPopup.h"
+#include "Scripts/UI/TableDisplayUI.h"
 #include "Scripts/UI/TokenRowsUI.h"
 
 namespace zuv {
@@ -47,8 +48,8 @@ ScoreRow BuildScoreRow(GameObject* bar, int team, float y, const std::string& to
 
 /// The top bar: the menu's buttons (when there is a menu), the trump icon, both teams' lines
 /// (returned, team 1 first) and the last-trick button bound to the display.
-template <class Ui, class Menu>
-std::array<ScoreRow, 2> BuildTopBar(GameObject* canvas, Ui* ui, Menu* menu, const std::string& tokenCount) {
+inline std::array<ScoreRow, 2> BuildTopBar(GameObject* canvas, TableDisplayUI* ui, TableMenuController* menu,
+                                           const std::string& tokenCount) {
     constexpr Vec2 kCentre{0.5f, 0.5f};
     GameObject* bar = Panel("TopBar", canvas, {{0.5f, 1}, {0, -150}, {1080, 300}}, "ui/panel_dark", Color{1, 1, 1, 0.9f})
                           ->gameObject();
@@ -61,7 +62,7 @@ std::array<ScoreRow, 2> BuildTopBar(GameObject* canvas, Ui* ui, Menu* menu, cons
     Button* lastTrick = TextButton("LastTrickButton", bar, {kCentre, {405, -70}, {230, 124}}, "ui/button_secondary",
                                    "game_last_round", 32);
     ui->lastTrickButton = lastTrick;
-    BindClick(ui->lastTrickButton, ui, &Ui::OnLastTrickClicked);
+    BindClick(ui->lastTrickButton, ui, &TableDisplayUI::OnLastTrickClicked);
     return rows;
 }
 
@@ -74,8 +75,7 @@ inline void AttachTokenRows(TokenRowsUI* tokens, const std::array<ScoreRow, 2>& 
 }
 
 /// The bottom bar with the second trump icon; returns the bar.
-template <class Ui>
-GameObject* BuildBottomBar(GameObject* canvas, Ui* ui) {
+inline GameObject* BuildBottomBar(GameObject* canvas, TableDisplayUI* ui) {
     GameObject* bottom =
         Panel("BottomBar", canvas, {{0.5f, 0}, {0, 75}, {1080, 150}}, "ui/panel_dark", Color{1, 1, 1, 0.85f})->gameObject();
     ui->bottomTrumpIcon = TrumpIcon("BottomTrumpIcon", bottom, {-450, 0}, 104);

@@ -4,7 +4,6 @@
 
 #include "Engine/Core/Tween.h"
 #include "Engine/UI/Button.h"
-#include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/MatchRules.h"
@@ -12,7 +11,6 @@
 #include "Scripts/Multiplayer/MultiplayerGameResultPanel.h"
 #include "Scripts/Multiplayer/MultiplayerTokenDisplayUI.h"
 #include "Scripts/UI/RoundResultPopup.h"
-#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -49,13 +47,12 @@ void MultiplayerUIManager::UpdatePlayerNames() {
 }
 
 void MultiplayerUIManager::HighlightCurrentPlayer(int serverPlayerIndex) {
-    table_hud::HighlightTurn(playerNames, GetVisualIndex(serverPlayerIndex, LocalSeat()), activeTurnColor, inactiveTurnColor);
+    HighlightLabel(GetVisualIndex(serverPlayerIndex, LocalSeat()));
 }
 
 void MultiplayerUIManager::UpdateScores(int t1Score, int t2Score) {
     const bool team1 = match::IsTeam1(LocalSeat());
-    if (Text* t = team1ScoreText.Get()) t->text = std::to_string(team1 ? t1Score : t2Score);
-    if (Text* t = team2ScoreText.Get()) t->text = std::to_string(team1 ? t2Score : t1Score);
+    ShowScoreTexts(team1 ? t1Score : t2Score, team1 ? t2Score : t1Score);
 }
 
 void MultiplayerUIManager::UpdateTokens(int t1Tokens, int t2Tokens) {
@@ -65,20 +62,7 @@ void MultiplayerUIManager::UpdateTokens(int t1Tokens, int t2Tokens) {
     if (Text* t = team2TokensText.Get()) t->text = std::to_string(team1 ? t2Tokens : t1Tokens);
 }
 
-void MultiplayerUIManager::UpdateTrumpUI(int trumpSuit) {
-    const auto icon = table_hud::SuitIcon(suitIcons, trumpSuit);
-    if (!icon) return;
-    if (Image* i = topTrumpIcon.Get()) i->sprite = *icon;
-    if (Image* i = bottomTrumpIcon.Get()) i->sprite = *icon;
-}
-
-void MultiplayerUIManager::SetLastRoundButtonInteractable(bool interactable) {
-    if (Button* b = lastTrickButton.Get()) b->interactable = interactable;
-}
-
-void MultiplayerUIManager::OnLastTrickClicked() {
-    if (GameObject* popup = lastRoundPopup.Get()) popup->SetActive(!popup->activeSelf());
-}
+void MultiplayerUIManager::UpdateTrumpUI(int trumpSuit) { ShowTrumpIcons(trumpSuit, false); }
 
 MultiplayerUIManager::RoundKeys MultiplayerUIManager::RoundResultKeys(bool t1Won, bool isDraw, bool isKapothi,
                                                                       int localSeat, int selector) {

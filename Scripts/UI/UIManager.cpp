@@ -4,12 +4,9 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Platform/PlayerPrefs.h"
-#include "Engine/UI/Button.h"
-#include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/UI/GameResultPanel.h"
 #include "Scripts/UI/RoundResultPopup.h"
-#include "Scripts/UI/TableHud.h"
 
 namespace zuv {
 
@@ -18,10 +15,6 @@ void UIManager::Awake() { Instance = this; }
 void UIManager::Start() {
     SetLastRoundButtonInteractable(false);
     SetupPlayerNames();
-}
-
-void UIManager::SetLastRoundButtonInteractable(bool isInteractable) {
-    if (Button* b = lastTrickButton.Get()) b->interactable = isInteractable;
 }
 
 void UIManager::SetupPlayerNames() {
@@ -47,24 +40,11 @@ void UIManager::SetupPlayerNames() {
     PlayerPrefs::Save();
 }
 
-void UIManager::HighlightCurrentPlayer(int playerIndex) {
-    table_hud::HighlightTurn(playerNames, playerIndex, activeTurnColor, inactiveTurnColor);
-}
+void UIManager::HighlightCurrentPlayer(int playerIndex) { HighlightLabel(playerIndex); }
 
-void UIManager::UpdateScoreUI(int ourScore, int theirScore) {
-    if (Text* t = team1ScoreText.Get()) t->text = std::to_string(ourScore);
-    if (Text* t = team2ScoreText.Get()) t->text = std::to_string(theirScore);
-}
+void UIManager::UpdateScoreUI(int ourScore, int theirScore) { ShowScoreTexts(ourScore, theirScore); }
 
-void UIManager::UpdateTrumpUI(Suit trumpSuit) {
-    const auto icon = table_hud::SuitIcon(suitIcons, static_cast<int>(trumpSuit));
-    if (!icon) return;
-    for (const Ref<Image>& trump : {topTrumpIcon, bottomTrumpIcon})
-        if (Image* image = trump.Get()) {
-            image->sprite = *icon;
-            image->SetEnabled(true);
-        }
-}
+void UIManager::UpdateTrumpUI(Suit trumpSuit) { ShowTrumpIcons(static_cast<int>(trumpSuit), true); }
 
 void UIManager::ShowRoundResult(const std::string& titleKey, const std::string& msgKey, std::function<void()> onOkay) {
     if (RoundResultPopup* popup = roundResultPopup.Get()) {
@@ -76,10 +56,6 @@ void UIManager::ShowRoundResult(const std::string& titleKey, const std::string& 
 
 void UIManager::ShowGameResult(bool isWin, bool isDraw) {
     if (GameResultPanel* panel = gameResultPanel.Get()) panel->ShowResult(isWin, isDraw);
-}
-
-void UIManager::OnLastTrickClicked() {
-    if (GameObject* popup = lastRoundPopup.Get()) popup->SetActive(!popup->activeSelf());
 }
 
 }  // namespace zuv

@@ -7,36 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Component.h"
-#include "Engine/Core/GameObject.h"
-#include "Engine/Core/Math.h"
 #include "Scripts/Core/Card.h"
+#include "Scripts/UI/TableDisplayUI.h"
 
 namespace zuv {
 
-class Button;
 class GameResultPanel;
-class Image;
-class RoundResultPopup;
-class Sprite;
-class Text;
 
-class UIManager : public Behaviour {
+class UIManager : public TableDisplayUI {
 public:
     static inline Ref<UIManager> Instance;
 
-    Ref<Text> team1ScoreText;
-    Ref<Text> team2ScoreText;
-    Ref<Image> topTrumpIcon;
-    Ref<Image> bottomTrumpIcon;
-    Ref<Button> lastTrickButton;
-    std::array<Ref<Text>, 4> playerNames{};
-    Color activeTurnColor{1, 0.92156863f, 0.015686275f, 1};
-    Color inactiveTurnColor{1, 1, 1, 1};
     Ref<GameResultPanel> gameResultPanel;
-    Ref<GameObject> lastRoundPopup;
-    Ref<RoundResultPopup> roundResultPopup;
-    std::vector<const Sprite*> suitIcons;
 
     /// The pool the bots' names are drawn from, in pool order.
     static constexpr std::array<const char*, 20> BOT_NAMES{
@@ -50,7 +32,6 @@ public:
     void Awake() override;
     void Start() override;
 
-    void SetLastRoundButtonInteractable(bool isInteractable);
     void SetupPlayerNames();
     /// Marks the seat whose turn it is: its name turns the active colour and grows to 1.2.
     void HighlightCurrentPlayer(int playerIndex);
@@ -61,8 +42,6 @@ public:
     // Results: each goes to its popup, or (a round without a popup) straight on to `onOkay`.
     void ShowRoundResult(const std::string& titleKey, const std::string& msgKey, std::function<void()> onOkay);
     void ShowGameResult(bool isWin, bool isDraw);
-    /// Opens the last-trick popup when it is hidden and closes it when it is shown.
-    void OnLastTrickClicked();
 };
 
 }  // namespace zuv
