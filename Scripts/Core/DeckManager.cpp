@@ -6,7 +6,6 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Engine/Gfx/Sprite.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/GameManager.h"
@@ -16,11 +15,6 @@
 
 namespace zuv {
 void DeckManager::Awake() { Instance = this; }
-
-Vec3 DeckManager::PositionOf(const Ref<GameObject>& anchor) {
-    const GameObject* g = anchor.Get();
-    return g ? g->transform().position() : Vec3{};
-}
 
 void DeckManager::Start() {
     GenerateZuvDeck();
@@ -33,21 +27,8 @@ Task DeckManager::FirstDealAfter(double seconds) {
 }
 
 void DeckManager::GenerateZuvDeck() {
-    zuvDeck.clear();
-    for (Suit suit : kAllSuits)
-        for (Rank rank : kAllRanks)
-            if (const Sprite* face = GetSpriteByName(FaceSpriteName(suit, rank)))
-                zuvDeck.push_back(std::make_shared<CardData>(suit, rank, face));
+    zuvDeck = FacedDeck(true);
     ShuffleDeck();
-}
-
-const Sprite* DeckManager::GetSpriteByName(const std::string& name) const {
-    const std::string numbered = name + "_0";
-    for (const Sprite* s : allCardSprites)
-        if (s && (s->name == name || s->name == numbered)) return s;
-    Log::Warning("Could not find sprite for: " + name + ". Checked " + std::to_string(allCardSprites.size()) +
-                 " sprites.");
-    return nullptr;
 }
 
 void DeckManager::ShuffleDeck() {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Engine/Core/Component.h"
-#include "Engine/Core/GameObject.h"
 #include "Scripts/Core/Card.h"
+#include "Scripts/Core/DeckSetup.h"
 #include "Scripts/Core/TableRules.h"
 
 namespace zuv {
@@ -16,23 +16,12 @@ namespace zuv {
 class CardObject;
 class TrumpAnimationController;
 
-class DeckManager : public Behaviour {
+class DeckManager : public Behaviour, public DeckSetup {
 public:
     static inline Ref<DeckManager> Instance;
 
-    Template cardTemplate;
-    Ref<GameObject> deckSpawnPoint;
-    std::array<Ref<GameObject>, 4> seatPositions{};
-    Ref<GameObject> trumpSelectionPanel;
     Ref<TrumpAnimationController> trumpRevealAnimation;
-    float playerCardSize = 0.6f;
-    float opponentCardSize = 0.3f;
     float aiCardSpacing = 0.15f;
-    std::vector<const Sprite*> allCardSprites;
-    const Sprite* cardBackSprite = nullptr;
-    float fanSpacing = 0.8f;
-    float fanAngle = 5.0f;
-    float fanHeight = 0.05f;
     std::array<Ref<GameObject>, 4> playSlots{};
     float selectionGap = 0.5f;
     float playedCardSize = 0.5f;
@@ -51,7 +40,7 @@ public:
     /// Builds the deck in suit then rank order from the faces found, then shuffles it.
     void GenerateZuvDeck();
     /// The first face sprite named `name` or `name` + "_0"; none (with a warning) otherwise.
-    const Sprite* GetSpriteByName(const std::string& name) const;
+    const Sprite* GetSpriteByName(const std::string& name) const { return FindFace(name, true); }
     void ShuffleDeck();
 
     // Dealing: the first batch on its own, the second once the trump is fixed.
@@ -62,9 +51,6 @@ public:
     void OnTrumpSelected(Suit selectedSuit) { ConfirmTrumpAndResume(selectedSuit); }
     void ConfirmTrumpAndResume(Suit selectedSuit);
     void OnSecondDealComplete();
-
-    /// The world position of a scene anchor (the origin when it is missing).
-    static Vec3 PositionOf(const Ref<GameObject>& anchor);
 
     /// Re-lays the human's playable cards as a fan, `selectedCard` raised (none: no card raised).
     void UpdateHandVisuals(CardObject* selectedCard);

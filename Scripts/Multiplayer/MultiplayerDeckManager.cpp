@@ -6,9 +6,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Tween.h"
 #include "Engine/Core/World.h"
-#include "Engine/Gfx/Sprite.h"
 #include "Scripts/Core/CardObject.h"
-#include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/HandFan.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/MatchRules.h"
@@ -27,20 +25,7 @@ void MultiplayerDeckManager::Awake() { Instance = this; }
 
 void MultiplayerDeckManager::Start() { GenerateReferenceDeck(); }
 
-void MultiplayerDeckManager::GenerateReferenceDeck() {
-    _referenceDeck.clear();
-    for (Suit suit : kAllSuits)
-        for (Rank rank : kAllRanks)
-            if (const Sprite* face = GetSpriteByName(FaceSpriteName(suit, rank)))
-                _referenceDeck.push_back(std::make_shared<CardData>(suit, rank, face));
-}
-
-const Sprite* MultiplayerDeckManager::GetSpriteByName(const std::string& name) const {
-    const std::string numbered = name + "_0";
-    for (const Sprite* s : allCardSprites)
-        if (s && (s->name == name || s->name == numbered)) return s;
-    return nullptr;
-}
+void MultiplayerDeckManager::GenerateReferenceDeck() { _referenceDeck = FacedDeck(false); }
 
 std::array<std::int32_t, 32> MultiplayerDeckManager::CurrentOrder() const {
     std::array<std::int32_t, 32> order{};
@@ -95,7 +80,7 @@ int MultiplayerDeckManager::GetVisualIndex(int targetServerIndex, int myServerIn
 
 void MultiplayerDeckManager::SpawnVisualCard(const CardRef& data, int ownerIndex, int positionInHand) {
     const int local = LocalSeat();
-    CardObject* card = Instantiate<CardObject>(cardTemplate, DeckManager::PositionOf(deckSpawnPoint));
+    CardObject* card = Instantiate<CardObject>(cardTemplate, PositionOf(deckSpawnPoint));
     if (!card) {
         Log::Error("MultiplayerDeckManager: the card template has no CardObject");
         return;
@@ -110,7 +95,7 @@ void MultiplayerDeckManager::SpawnVisualCard(const CardRef& data, int ownerIndex
         return;
     }
     const int v = GetVisualIndex(ownerIndex, local);
-    const Vec3 anchor = v >= 0 && v < 4 ? DeckManager::PositionOf(seatPositions[static_cast<size_t>(v)]) : Vec3{};
+    const Vec3 anchor = v >= 0 && v < 4 ? PositionOf(seatPositions[static_cast<size_t>(v)]) : Vec3{};
     const float a = (static_cast<float>(positionInHand) - 3.5f) * opponentCardSpacing;
     Vec3 offset{};
     float angle = 0;
@@ -136,7 +121,7 @@ void MultiplayerDeckManager::UpdateHandVisuals(int ownerIndex, const Ref<GameObj
     });
     const auto found = std::find(hand.begin(), hand.end(), selectedCard);
     const int sel = selectedCard && found != hand.end() ? static_cast<int>(found - hand.begin()) : -1;
-    const Vec3 anchor = DeckManager::PositionOf(seatTransform);
+    const Vec3 anchor = PositionOf(seatTransform);
     HandFan fan{fanSpacing, fanAngle, fanHeight, SELECTION_GAP};
     if (!hand.empty()) fan.MeasureCard(*hand.front(), playerCardSize);
     const std::vector<HandFan::Place> places = fan.Lay(static_cast<int>(hand.size()), sel, HandFan::RoomAround(anchor));
@@ -152,7 +137,7 @@ void MultiplayerDeckManager::UpdateHandVisuals(int ownerIndex, const Ref<GameObj
 
 void MultiplayerDeckManager::AnimateTrickCollection(int winnerIndex) {
     const int v = GetVisualIndex(winnerIndex, LocalSeat());
-    const Vec3 target = v >= 0 && v < 4 ? DeckManager::PositionOf(seatPositions[static_cast<size_t>(v)]) : Vec3{};
+    const Vec3 target = v >= 0 && v < 4 ? PositionOf(seatPositions[static_cast<size_t>(v)]) : Vec3{};
     for (CardObject* card : World::Current().FindObjectsOfType<CardObject>()) {
         if (card->isPlayable || !Alive(card)) continue;
         Transform& t = card->transform();

@@ -6,30 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/GameObject.h"
 #include "Scripts/Core/Card.h"
+#include "Scripts/Core/DeckSetup.h"
 #include "Session/Client/NetworkedBehaviour.h"
 
 namespace zuv {
 
 class CardObject;
 
-class MultiplayerDeckManager : public NetworkedBehaviour {
+class MultiplayerDeckManager : public NetworkedBehaviour, public DeckSetup {
 public:
     static inline Ref<MultiplayerDeckManager> Instance;
 
-    Template cardTemplate;
-    Ref<GameObject> deckSpawnPoint;
-    std::array<Ref<GameObject>, 4> seatPositions{};
-    Ref<GameObject> trumpSelectionPanel;
-    std::vector<const Sprite*> allCardSprites;
-    const Sprite* cardBackSprite = nullptr;
-    float playerCardSize = 0.6f;
-    float opponentCardSize = 0.3f;
     float playedCardSize = 0.08f;
-    float fanSpacing = 0.8f;
-    float fanAngle = 5.0f;
-    float fanHeight = 0.05f;
     float opponentCardSpacing = 0.15f;
     std::vector<CardRef> _referenceDeck;
 
@@ -50,7 +39,7 @@ public:
 
     // The reference deck, in suit then rank order from the skin's faces.
     void GenerateReferenceDeck();
-    const Sprite* GetSpriteByName(const std::string& name) const;
+    const Sprite* GetSpriteByName(const std::string& name) const { return FindFace(name, false); }
 
     /// The authority shuffles (first batch) and tells every peer to deal the batch.
     void Server_StartDeal(bool isFirstBatch);

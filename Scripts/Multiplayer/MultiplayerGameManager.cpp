@@ -9,7 +9,6 @@
 #include "Engine/Core/World.h"
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/CardObject.h"
-#include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
@@ -286,7 +285,7 @@ void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, 
     MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get();
     if (CardObject* card = deck ? deck->FindCardObjectByDataIndex(cardIndex) : nullptr) {
         const int v = GetVisualIndex(playerIndex, GetLocalPlayerSeatIndex());
-        card->FlyToTrick(DeckManager::PositionOf(playSlots[static_cast<size_t>(v)]), deck->playedCardSize);
+        card->FlyToTrick(DeckSetup::PositionOf(playSlots[static_cast<size_t>(v)]), deck->playedCardSize);
         card->SetRendererOrder(100 + CardsPlayedInTrick.Get());
         card->isPlayable = false;
     }
