@@ -1,9 +1,9 @@
 #include "Scripts/UI/TrumpSelectionUI.h"
 
-#include "Engine/Core/World.h"
 #include "Engine/UI/Button.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/GameManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 
 namespace zuv {
@@ -20,8 +20,9 @@ void TrumpSelectionUI::Awake() {
 void TrumpSelectionUI::ShowCardPreviews() {
     loadedCardSuits.clear();
     std::vector<CardObject*> hand;
-    for (CardObject* card : World::Current().FindObjectsOfType<CardObject>())
-        if (card->ownerIndex == 0) hand.push_back(card);
+    if (const GameManager* table = GameManager::Instance.Get())
+        for (int index : table->round.hands[0])
+            if (CardObject* card = table->CardOnTable(index)) hand.push_back(card);
     PreviewCards(std::move(hand));
 }
 
