@@ -31,11 +31,6 @@ bool TableRound::IsLegal(int seat, int card) const {
     return rules::IsLegal(hands[static_cast<size_t>(seat)], LedSuit(), card);
 }
 
-std::vector<int> TableRound::LegalCards(int seat) const {
-    if (!rules::IsSeat(seat)) return {};
-    return rules::LegalCards(hands[static_cast<size_t>(seat)], LedSuit());
-}
-
 void TableRound::Play(int seat, int card) {
     for (std::vector<int>& hand : hands) std::erase(hand, card);
     trick.push_back({seat, card});

@@ -30,8 +30,6 @@ public:
     std::optional<Suit> LedSuit() const;
     /// Whether `seat` may play `card` now (it follows suit or cannot).
     bool IsLegal(int seat, int card) const;
-    /// The cards `seat` may play now, in the hand's order.
-    std::vector<int> LegalCards(int seat) const;
     /// The card leaves the hand that held it and lies on the trick for `seat`.
     void Play(int seat, int card);
     /// The seat whose card wins the trick so far (0 for an empty trick).
