@@ -16,6 +16,7 @@
 #include "Scripts/Core/CrashReportInit.h"
 #include "Scripts/Core/GameEconomy.h"
 #include "Scripts/Core/PushInit.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/BootstrapLoader.h"
 
 namespace zuv {
@@ -81,6 +82,6 @@ void BuildBootstrap() {
 
 }  // namespace
 
-void RegisterBootstrapScene() { SceneRegistry::Register("Bootstrap", BuildBootstrap); }
+void RegisterBootstrapScene() { SceneRegistry::Register(SceneNames::BOOTSTRAP, BuildBootstrap); }
 
 }  // namespace zuv

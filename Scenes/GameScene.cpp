@@ -3,11 +3,12 @@
 #include "Scenes/Prefabs/Table.h"
 #include "Scenes/Prefabs/TableScenes.h"
 #include "Scenes/Prefabs/TableServices.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
 void RegisterGameScene() {
-    SceneRegistry::Register("GameScene", [] {
+    SceneRegistry::Register(SceneNames::GAME_SCENE, [] {
         BuildTableServices();
         BuildTable({.practice = false});
     });

@@ -7,6 +7,7 @@
 #include "Scenes/Prefabs/Services.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Core/ScoreManager.h"
 
 namespace zuv {
@@ -21,7 +22,7 @@ void PrepareBotMatch(int tokens) {
 const char* OpenFirstScene(World& world) {
     const char* first = FirstSceneName();
     if (!first) return nullptr;
-    if (std::string(first) == "GameScene") PrepareBotMatch(kFirstMatchTokens);
+    if (std::string(first) == SceneNames::GAME_SCENE) PrepareBotMatch(kFirstMatchTokens);
     world.LoadSceneNow(first);
     return first;
 }

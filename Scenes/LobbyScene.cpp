@@ -13,6 +13,7 @@
 #include "Scenes/Prefabs/LobbyPlayerTemplate.h"
 #include "Scenes/Prefabs/Services.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"
 
@@ -193,6 +194,6 @@ void BuildLobbyScene() {
 
 }  // namespace
 
-void RegisterLobbyScene() { SceneRegistry::Register("LobbyScene", BuildLobbyScene); }
+void RegisterLobbyScene() { SceneRegistry::Register(SceneNames::LOBBY_SCENE, BuildLobbyScene); }
 
 }  // namespace zuv

@@ -15,6 +15,7 @@
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scenes/Prefabs/ToastAndPopups.h"
 #include "Scenes/Prefabs/Wallet.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/GemDisplay.h"
 #include "Scripts/UI/MainMenuController.h"
 #include "Scripts/UI/QuickPlayController.h"
@@ -106,6 +107,6 @@ void BuildMainMenu() {
 
 }  // namespace
 
-void RegisterMainMenuScene() { SceneRegistry::Register("MainMenu", BuildMainMenu); }
+void RegisterMainMenuScene() { SceneRegistry::Register(SceneNames::MAIN_MENU, BuildMainMenu); }
 
 }  // namespace zuv

@@ -13,6 +13,7 @@
 #include "Scenes/Prefabs/RandomMatchmaking.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Scripts/UI/MultiplayerLobbyController.h"
 #include "Scripts/UI/PlayerLobbySlot.h"
@@ -75,6 +76,6 @@ void BuildMatchmaking() {
 
 }  // namespace
 
-void RegisterMatchmakingScene() { SceneRegistry::Register("Matchmaking", BuildMatchmaking); }
+void RegisterMatchmakingScene() { SceneRegistry::Register(SceneNames::MATCHMAKING, BuildMatchmaking); }
 
 }  // namespace zuv

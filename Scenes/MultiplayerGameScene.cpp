@@ -2,11 +2,12 @@
 #include "Engine/Core/Scene.h"
 #include "Scenes/Prefabs/MultiplayerTable.h"
 #include "Scenes/Prefabs/TableServices.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
 void RegisterMultiplayerGameScene() {
-    SceneRegistry::Register("MultiplayerGameScene", [] {
+    SceneRegistry::Register(SceneNames::MULTIPLAYER_GAME_SCENE, [] {
         BuildTableServices();
         BuildMultiplayerTable();
     });

@@ -4,11 +4,12 @@
 #include "Scenes/Prefabs/Table.h"
 #include "Scenes/Prefabs/TableScenes.h"
 #include "Scenes/Prefabs/TableServices.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
 void RegisterPracticeScene() {
-    SceneRegistry::Register("PracticeScene", [] {
+    SceneRegistry::Register(SceneNames::PRACTICE_SCENE, [] {
         BuildTableServices();
         BuildRegistrationForm(BuildTable({.practice = true}));
     });

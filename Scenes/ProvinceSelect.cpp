@@ -9,6 +9,7 @@
 #include "Scenes/Prefabs/ProvinceList.h"
 #include "Scenes/Prefabs/Services.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/ProvinceCard.h"
 #include "Scripts/UI/ProvinceSelector.h"
 
@@ -85,6 +86,6 @@ void BuildProvinceSelect() {
 
 }  // namespace
 
-void RegisterProvinceSelectScene() { SceneRegistry::Register("ProvinceSelect", BuildProvinceSelect); }
+void RegisterProvinceSelectScene() { SceneRegistry::Register(SceneNames::PROVINCE_SELECT, BuildProvinceSelect); }
 
 }  // namespace zuv

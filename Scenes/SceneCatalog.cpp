@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Scene.h"
 #include "Scenes/Prefabs/TableScenes.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -25,7 +26,7 @@ void RegisterAllScenes() {
 }
 
 const char* FirstSceneName() {
-    for (const char* name : {"Bootstrap", "GameScene"})
+    for (const char* name : {SceneNames::BOOTSTRAP, SceneNames::GAME_SCENE})
         if (SceneRegistry::Has(name)) return name;
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Scenes/Prefabs/LobbySlot.h"
 #include "Scenes/Prefabs/ProvinceList.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Scripts/UI/PlayerLobbySlot.h"
@@ -27,7 +28,7 @@ MatchmakingLobbyManager* BuildRandomMatchmaking(GameObject* canvas) {
     Dim(screen, 0.3f)->raycastTarget = false;
 
     auto* m = screen->AddComponent<MatchmakingLobbyManager>();
-    m->gameSceneName = "MultiplayerGameScene";
+    m->gameSceneName = SceneNames::MULTIPLAYER_GAME_SCENE;
     m->provinceDB = ProvinceDB();
     m->avatarLibrary = AvatarLibrary();
     m->runnerTemplate = LobbyRunnerTemplate();

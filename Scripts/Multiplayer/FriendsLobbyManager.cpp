@@ -10,6 +10,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/Core/Utf8.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"
 
@@ -260,9 +261,9 @@ void FriendsLobbyManager::OnFinalStartClicked() {
 
 void FriendsLobbyManager::LoadMainMenu() {
     if (SceneLoader* loader = SceneLoader::Instance.Get())
-        loader->LoadScene("MainMenu");
+        loader->LoadScene(SceneNames::MAIN_MENU);
     else
-        SceneManager::LoadScene("MainMenu");
+        SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 void FriendsLobbyManager::OnExitToMenuClicked() {

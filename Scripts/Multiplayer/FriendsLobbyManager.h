@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Session/Client/SessionRunner.h"
 
 namespace zuv {
@@ -20,7 +21,7 @@ class FriendsLobbyManager : public Behaviour, public SessionCallbacks {
 public:
     static inline Ref<FriendsLobbyManager> Instance;
 
-    static constexpr const char* MATCH_SCENE = "MultiplayerGameScene";
+    static constexpr const char* MATCH_SCENE = SceneNames::MULTIPLAYER_GAME_SCENE;
 
     bool _isGameLoading = false;
     Template runnerTemplate;

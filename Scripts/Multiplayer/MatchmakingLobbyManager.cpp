@@ -11,6 +11,7 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/ProvinceLibrary.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Scripts/UI/PlayerLobbySlot.h"
@@ -274,7 +275,7 @@ void MatchmakingLobbyManager::OnBackClicked() {
     SetStatus("Disconnecting...");
     _isSearching = false;
     if (_localRunner) _localRunner->Shutdown(ShutdownReason::Ok);
-    SceneManager::LoadScene("MainMenu");
+    SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 }  // namespace zuv

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Session/Client/SessionRunner.h"
 
 namespace zuv {
@@ -24,7 +25,7 @@ class MatchmakingLobbyManager : public Behaviour, public SessionCallbacks {
 public:
     static inline Ref<MatchmakingLobbyManager> Instance;
 
-    std::string gameSceneName = "GameScene";
+    std::string gameSceneName = SceneNames::GAME_SCENE;
     /// Optional: the province list.
     const ProvinceLibrary* provinceDB = nullptr;
     std::vector<const Sprite*> avatarLibrary;

@@ -11,6 +11,7 @@
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/LobbyPlayer.h"
 #include "Scripts/Multiplayer/MatchEndNotice.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
@@ -427,9 +428,9 @@ void MultiplayerGameManager::EndSessionForAll(const std::string& reason) {
 void MultiplayerGameManager::LoadMainMenuNow() const {
     if (!_returnsToMainMenu) return;
     if (SceneLoader* loader = SceneLoader::Instance.Get())
-        loader->LoadSceneImmediate("MainMenu");
+        loader->LoadSceneImmediate(SceneNames::MAIN_MENU);
     else
-        SceneManager::LoadScene("MainMenu");
+        SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 void MultiplayerGameManager::TellWhy(const std::string& reason) const {
@@ -499,9 +500,9 @@ void MultiplayerGameManager::ForceDisconnect(const std::string& reason) {
     if (SessionRunner* runner = FindRunner()) runner->Shutdown(ShutdownReason::Ok);
     if (!_returnsToMainMenu) return;
     if (SceneLoader* loader = SceneLoader::Instance.Get())
-        loader->LoadScene("MainMenu");
+        loader->LoadScene(SceneNames::MAIN_MENU);
     else
-        SceneManager::LoadScene("MainMenu");
+        SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 void MultiplayerGameManager::Despawned() {

@@ -3,6 +3,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/World.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
 #include "Session/Client/SessionRunner.h"
@@ -20,9 +21,9 @@ void MultiplayerGameResultPanel::OnHomeClicked() {
         return;
     }
     if (SceneLoader* loader = SceneLoader::Instance.Get())
-        loader->LoadScene("MainMenu");
+        loader->LoadScene(SceneNames::MAIN_MENU);
     else
-        SceneManager::LoadScene("MainMenu");
+        SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 }  // namespace zuv

@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneManager.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -24,9 +25,9 @@ void NetworkSessionWatcher::Update() {
     Log::Warning("[Watcher] Detected target destruction! Emergency redirecting...");
     _isActive = false;
     if (SceneLoader* loader = SceneLoader::Instance.Get())
-        loader->LoadSceneImmediate("MainMenu");
+        loader->LoadSceneImmediate(SceneNames::MAIN_MENU);
     else
-        SceneManager::LoadScene("MainMenu");
+        SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 }  // namespace zuv

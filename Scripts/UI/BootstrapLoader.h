@@ -8,6 +8,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Platform/JsonRecord.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -32,8 +33,8 @@ public:
 
     float splashDuration = 2;
     Ref<GameObject> languagePanel;
-    std::string mainMenuScene = "MainMenu";
-    std::string practiceScene = "PracticeScene";
+    std::string mainMenuScene = SceneNames::MAIN_MENU;
+    std::string practiceScene = SceneNames::PRACTICE_SCENE;
     Ref<GameObject> updatePopup;
     Ref<Button> updateNowButton;
     /// Shown only when the update is optional.

@@ -3,6 +3,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/GameManager.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/TableSceneLoad.h"
 
 namespace zuv {
@@ -11,7 +12,7 @@ void GameMenuController::OnConfirmYes() {
     PlayerPrefs::SetInt(GameManager::PREF_TRUMP_SELECTOR, 0);
     PlayerPrefs::Save();
     if (pendingAction == ConfirmAction::Quit)
-        LoadTableExit("MainMenu");
+        LoadTableExit(SceneNames::MAIN_MENU);
     else if (pendingAction == ConfirmAction::Restart)
         LoadTableExit(SceneManager::ActiveSceneName());
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
@@ -36,16 +37,16 @@ void GameResultPanel::OnPlayAgainClicked() {
     ScoreManager* tally = ScoreManager::Instance.Get();
     if (tally && (tally->team1Tokens <= 0 || tally->team2Tokens <= 0)) {
         tally->ResetGame();
-        LoadTableExit("MainMenu");
+        LoadTableExit(SceneNames::MAIN_MENU);
         return;
     }
-    LoadTableExit("GameScene");
+    LoadTableExit(SceneNames::GAME_SCENE);
 }
 
 void GameResultPanel::OnHomeClicked() {
     PlaySelect();
     if (ScoreManager* tally = ScoreManager::Instance.Get()) tally->ResetGame();
-    LoadTableExit("MainMenu");
+    LoadTableExit(SceneNames::MAIN_MENU);
 }
 
 }  // namespace zuv

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -19,9 +20,9 @@ class Text;
 
 class MainMenuController : public Behaviour {
 public:
-    std::string singlePlayerScene = "GameScene";
-    std::string provinceSelectSceneName = "ProvinceSelect";
-    std::string matchmakingSceneName = "Matchmaking";
+    std::string singlePlayerScene = SceneNames::GAME_SCENE;
+    std::string provinceSelectSceneName = SceneNames::PROVINCE_SELECT;
+    std::string matchmakingSceneName = SceneNames::MATCHMAKING;
     Template settingsPanelTemplate;
     /// The copy of the settings panel, made on its first opening.
     Ref<GameObject> settingsInstance;
@@ -45,7 +46,7 @@ public:
 
     static constexpr float BACK_PRESS_THRESHOLD = 2.0f;
     static constexpr int PLAY_TOKENS = 10;
-    static constexpr const char* FRIENDS_SCENE = "LobbyScene";
+    static constexpr const char* FRIENDS_SCENE = SceneNames::LOBBY_SCENE;
     static constexpr const char* EXIT_HINT = "Press Back again to exit";
     static constexpr const char* PREF_USERNAME = "Username";
     static constexpr const char* PREF_PROVINCE = "UserProvince";

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Scripts/Core/ProvinceData.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -22,8 +23,8 @@ class Text;
 
 class MultiplayerLobbyController : public Behaviour {
 public:
-    std::string gameSceneName = "GameScene";
-    std::string backSceneName = "MainMenu";
+    std::string gameSceneName = SceneNames::GAME_SCENE;
+    std::string backSceneName = SceneNames::MAIN_MENU;
     /// Optional.
     Ref<Button> backBtn;
     /// Optional.

@@ -8,6 +8,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Tween.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -22,8 +23,8 @@ public:
     /// Set by the settings panel before it opens this screen; cleared by saving in edit mode and by back.
     static inline bool isEditMode = false;
 
-    std::string matchmakingScene = "Matchmaking";
-    std::string mainMenuScene = "MainMenu";
+    std::string matchmakingScene = SceneNames::MATCHMAKING;
+    std::string mainMenuScene = SceneNames::MAIN_MENU;
     Ref<Button> backBtn;
     Ref<Button> muteBtn;
     Ref<GameObject> cardContainer;

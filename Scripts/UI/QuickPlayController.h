@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Tween.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -22,7 +23,7 @@ public:
     int minTokens = 1;
     int maxTokens = 10;
     int defaultTokens = 2;
-    std::string gameSceneName = "GameScene";
+    std::string gameSceneName = SceneNames::GAME_SCENE;
     int currentTokens = 0;
 
     static constexpr const char* PREF_CURRENT_WAGER = "CurrentWager";

@@ -17,6 +17,7 @@
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/GameEconomy.h"
 #include "Scripts/Core/SceneLoader.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 namespace {
@@ -181,10 +182,10 @@ void RegistrationController::HandleAnswer(const std::string& body) {
 
 void RegistrationController::LoadMainMenu() {
     if (SceneLoader* loader = SceneLoader::Instance.Get()) {
-        loader->LoadScene("MainMenu");
+        loader->LoadScene(SceneNames::MAIN_MENU);
         return;
     }
-    SceneManager::LoadScene("MainMenu");
+    SceneManager::LoadScene(SceneNames::MAIN_MENU);
 }
 
 }  // namespace zuv

@@ -12,6 +12,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/UITweens.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizationManager.h"
@@ -54,7 +55,7 @@ void SettingsPanelController::OnEnable() {
     UpdateVisualsInstant();
     HideConfirmation();
     if (Button* province = provinceButton.Get()) {
-        const bool inMainMenu = SceneManager::ActiveSceneName() == "MainMenu";
+        const bool inMainMenu = SceneManager::ActiveSceneName() == SceneNames::MAIN_MENU;
         province->interactable = inMainMenu;
         auto* group = province->GetComponent<CanvasGroup>();
         if (!group) group = province->gameObject()->AddComponent<CanvasGroup>();
@@ -103,7 +104,7 @@ void SettingsPanelController::OnProvinceClicked() {
     ProvinceSelector::isEditMode = true;
     PlayerPrefs::SetInt(PREF_REOPEN_SETTINGS, 1);
     PlayerPrefs::Save();
-    LoadTableExit("ProvinceSelect");
+    LoadTableExit(SceneNames::PROVINCE_SELECT);
 }
 
 void SettingsPanelController::OnTermsClicked() {
@@ -150,7 +151,7 @@ void SettingsPanelController::PerformLogout() {
     if (auto* match = World::Current().FindObjectOfType<MultiplayerGameMenuController>()) match->PerformNetworkExitElsewhere();
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Save();
-    LoadTableExit("Bootstrap");
+    LoadTableExit(SceneNames::BOOTSTRAP);
 }
 
 }  // namespace zuv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/Core/Component.h"
+#include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
 
@@ -13,7 +14,7 @@ class ShopRedirectButton : public Behaviour {
 public:
     static constexpr const char* PREF_OPEN_SHOP = "OpenShopOnLoad";
 
-    std::string mainMenuSceneName = "MainMenu";
+    std::string mainMenuSceneName = SceneNames::MAIN_MENU;
     /// The button on this object, looked up before the first frame.
     Ref<Button> myButton;
 

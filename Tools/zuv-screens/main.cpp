@@ -27,6 +27,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
 #include "Scenes/Launcher.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
@@ -152,7 +153,7 @@ void OpenStartup(Run& r, int language, const std::string& serverVersion = "", co
     AppConfig::SetCurrent(config);
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(std::max(language, 0));
     if (language < 0) PlayerPrefs::DeleteKey("SelectedLanguage");
-    r.world.LoadSceneNow("Bootstrap");
+    r.world.LoadSceneNow(SceneNames::BOOTSTRAP);
     r.Step(0.1);
 }
 
@@ -218,9 +219,9 @@ void OpenMatchmaking(Run& r, int language) {
     AppConfig config = AppConfig::Current();
     config.matchmaking_screen = "offline";
     AppConfig::SetCurrent(config);
-    OpenTable(r, "Matchmaking", 0, language);
+    OpenTable(r, SceneNames::MATCHMAKING, 0, language);
     PlayerPrefs::SetString("UserProvince", "Southern");
-    r.world.LoadSceneNow("Matchmaking");
+    r.world.LoadSceneNow(SceneNames::MATCHMAKING);
     r.Step(0.2);
     if (Dropdown* choice = UI::Find<Dropdown>("Canvas/OfflineSearch/Slot2/SelectProvince/Province")) choice->SetValue(3);
 }
@@ -261,7 +262,7 @@ void OpenMainMenu(Run& r, int language) {
     PlayerPrefs::SetString("Username", "Nimal");
     PlayerPrefs::SetInt("PlayerGems", 1250);
     PlayerPrefs::SetInt("UserTotalScore", 4820);
-    r.world.LoadSceneNow("MainMenu");
+    r.world.LoadSceneNow(SceneNames::MAIN_MENU);
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
     r.Step(1.2);
 }
@@ -313,7 +314,7 @@ void SettingsShots(std::vector<std::pair<std::string, std::function<void(Run&)>>
                              r.Save("terms" + suffix);
                          }});
         shots.push_back({"province_select" + suffix, [language, suffix](Run& r) {
-                             OpenTable(r, "ProvinceSelect", 0, language);
+                             OpenTable(r, SceneNames::PROVINCE_SELECT, 0, language);
                              r.Step(0.4);
                              r.Click("Canvas/RightButton");
                              r.Step(0.5);
@@ -321,7 +322,7 @@ void SettingsShots(std::vector<std::pair<std::string, std::function<void(Run&)>>
                          }});
     }
     shots.push_back({"settings_table", [](Run& r) {
-                         OpenTable(r, "GameScene", 1);
+                         OpenTable(r, SceneNames::GAME_SCENE, 1);
                          DealFully(r);
                          r.Click("Canvas/TopBar/PauseButton");
                          r.Step(0.5);
@@ -364,7 +365,7 @@ void DealOnlineHands(Run& r, Moment moment) {
 /// dealt hands, the seats' names, a score of 3 to 2, the tally at 7 and 9, the trump and seat
 /// 1 to play. The last-trick popup takes the trump's icon from the session, so it is given here.
 MultiplayerUIManager* OpenOnlineTable(Run& r, int language = 0, Moment moment = Moment::AfterATrick) {
-    OpenTable(r, "MultiplayerGameScene", 0, language);
+    OpenTable(r, SceneNames::MULTIPLAYER_GAME_SCENE, 0, language);
     MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get();
     if (!ui) {
         r.Missing("the online table");
@@ -458,7 +459,7 @@ void OnlineTableShots(std::vector<std::pair<std::string, std::function<void(Run&
 
 /// Opens the friends' room without a session, on its first panel.
 FriendsLobbyManager* OpenFriendsRoom(Run& r, int language) {
-    OpenTable(r, "LobbyScene", 0, language);
+    OpenTable(r, SceneNames::LOBBY_SCENE, 0, language);
     FriendsLobbyManager* room = FriendsLobbyManager::Instance.Get();
     if (!room) r.Missing("the friends' room");
     return room;
@@ -513,14 +514,14 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     std::vector<std::pair<std::string, Shot>> shots = {
         {"table_mid_round",
          [](Run& r) {
-             OpenTable(r, "GameScene", 2);
+             OpenTable(r, SceneNames::GAME_SCENE, 2);
              DealFully(r);
              RunToHumansTurn(r);
              r.Save("table_mid_round");
          }},
         {"trump_panel",
          [](Run& r) {
-             OpenTable(r, "GameScene", 0);
+             OpenTable(r, SceneNames::GAME_SCENE, 0);
              r.Until([] { return Active("Canvas/TrumpPanel"); }, 10);
              r.Step(0.5);
              r.Click("Canvas/TrumpPanel/Board/SuitButton3");
@@ -532,7 +533,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"last_round",
          [](Run& r) {
-             OpenTable(r, "GameScene", 1);
+             OpenTable(r, SceneNames::GAME_SCENE, 1);
              DealFully(r);
              RecordSampleTrick(r);
              if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
@@ -541,7 +542,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"round_result",
          [](Run& r) {
-             OpenTable(r, "GameScene", 1);
+             OpenTable(r, SceneNames::GAME_SCENE, 1);
              DealFully(r);
              if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("roundwon", "roundwon2", nullptr);
              r.Step(0.6);
@@ -549,7 +550,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"game_result",
          [](Run& r) {
-             OpenTable(r, "GameScene", 1);
+             OpenTable(r, SceneNames::GAME_SCENE, 1);
              DealFully(r);
              if (UIManager* ui = UIManager::Instance.Get()) ui->ShowGameResult(true, false);
              r.Step(0.8);
@@ -557,7 +558,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"pause_menu",
          [](Run& r) {
-             OpenTable(r, "GameScene", 1);
+             OpenTable(r, SceneNames::GAME_SCENE, 1);
              DealFully(r);
              Input::KeyDown(KeyCode::Escape);
              r.Step(kDt);
@@ -570,7 +571,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"sinhala_round_result",
          [](Run& r) {
-             OpenTable(r, "GameScene", 1, 1);
+             OpenTable(r, SceneNames::GAME_SCENE, 1, 1);
              DealFully(r);
              if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("KapothiWon", "KapothiWonMsg", nullptr);
              r.Step(0.6);
@@ -610,7 +611,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"practice_table",
          [](Run& r) {
-             OpenTable(r, "PracticeScene", 1);
+             OpenTable(r, SceneNames::PRACTICE_SCENE, 1);
              DealFully(r);
              r.Save("practice_table");
          }},
@@ -623,7 +624,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"registration",
          [](Run& r) {
-             OpenTable(r, "PracticeScene", 1);
+             OpenTable(r, SceneNames::PRACTICE_SCENE, 1);
              DealFully(r);
              if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
              r.Step(1.0);
@@ -631,7 +632,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
          }},
         {"registration_sinhala",
          [](Run& r) {
-             OpenTable(r, "PracticeScene", 1, 1);
+             OpenTable(r, SceneNames::PRACTICE_SCENE, 1, 1);
              DealFully(r);
              if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
              r.Step(1.0);

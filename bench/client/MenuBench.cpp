@@ -24,6 +24,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/SceneNames.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Scripts/UI/MainMenuController.h"
 #include "Scripts/UI/QuickPlayController.h"
@@ -51,7 +52,7 @@ MainMenuController* Menu(World& world) { return world.FindObjectOfType<MainMenuC
 
 /// One visit of every screen of the menu, each opened by its handler and closed by the back key.
 void Tour(World& world) {
-    world.LoadSceneNow("MainMenu");
+    world.LoadSceneNow(SceneNames::MAIN_MENU);
     Run(world, 1.0);
     MainMenuController* menu = Menu(world);
     if (!menu) return;
@@ -95,7 +96,7 @@ int Measure() {
         PlayerPrefs::SetString("Username", "Nimal");
         PlayerPrefs::SetInt("IsRegisteredUser", 1);
 
-        world.LoadSceneNow("MainMenu");
+        world.LoadSceneNow(SceneNames::MAIN_MENU);
         Run(world, 2.0);  // the intro is over; nothing moves
         std::vector<double> frames;
         for (int i = 0; i < 600; ++i) {

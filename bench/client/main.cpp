@@ -30,6 +30,7 @@
 #include "Scenes/Launcher.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/DeckManager.h"
+#include "Scripts/Core/SceneNames.h"
 
 extern char** environ;
 
@@ -58,7 +59,7 @@ struct Client {
     World* world = nullptr;
     Graphics* gfx = nullptr;
 
-    bool Start(World& w, const std::string& scene = "GameScene") {
+    bool Start(World& w, const std::string& scene = SceneNames::GAME_SCENE) {
         world = &w;
         dataDir = std::filesystem::temp_directory_path() / ("zuv-bench-client-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir);
@@ -76,7 +77,7 @@ struct Client {
             return Vec2(static_cast<float>(g->windowPixelWidth()), static_cast<float>(g->windowPixelHeight()));
         });
         RegisterAllScenes();
-        if (scene == "GameScene") PrepareBotMatch(kFirstMatchTokens);
+        if (scene == SceneNames::GAME_SCENE) PrepareBotMatch(kFirstMatchTokens);
         w.LoadSceneNow(scene);
         return true;
     }
@@ -190,7 +191,7 @@ int IdleOnly(double seconds) {
 
 int Measure(const char* self) {
     // The table the client opened before the start-up scene existed, and the splash it opens now.
-    for (const char* scene : {"GameScene", "Bootstrap"}) {
+    for (const char* scene : {SceneNames::GAME_SCENE, SceneNames::BOOTSTRAP}) {
         std::vector<double> cold;
         for (int i = 0; i < 7; ++i)
             if (const double ms = ColdStart(self, scene); ms >= 0) cold.push_back(ms);
