@@ -5,6 +5,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -20,8 +21,8 @@ void AudioManager::Start() {
 }
 
 void AudioManager::LoadSettings() {
-    isMusicMuted = PlayerPrefs::GetInt(PREF_MUSIC_MUTED, 0) == 1;
-    isSfxMuted = PlayerPrefs::GetInt(PREF_SFX_MUTED, 0) == 1;
+    isMusicMuted = PlayerPrefs::GetInt(PrefKeys::MUSIC_MUTED, 0) == 1;
+    isSfxMuted = PlayerPrefs::GetInt(PrefKeys::SFX_MUTED, 0) == 1;
     ApplyMuteStates();
 }
 
@@ -60,14 +61,14 @@ void AudioManager::PlayEffect(const std::shared_ptr<AudioClip>& clip, float volu
 void AudioManager::ToggleMusic(bool isMusicOn) {
     isMusicMuted = !isMusicOn;
     if (AudioSource* music = musicSource.Get()) music->SetMute(isMusicMuted);
-    PlayerPrefs::SetInt(PREF_MUSIC_MUTED, isMusicMuted ? 1 : 0);
+    PlayerPrefs::SetInt(PrefKeys::MUSIC_MUTED, isMusicMuted ? 1 : 0);
     PlayerPrefs::Save();
 }
 
 void AudioManager::ToggleSFX(bool isSfxOn) {
     isSfxMuted = !isSfxOn;
     if (AudioSource* sfx = sfxSource.Get()) sfx->SetMute(isSfxMuted);
-    PlayerPrefs::SetInt(PREF_SFX_MUTED, isSfxMuted ? 1 : 0);
+    PlayerPrefs::SetInt(PrefKeys::SFX_MUTED, isSfxMuted ? 1 : 0);
     PlayerPrefs::Save();
 }
 
@@ -76,8 +77,8 @@ void AudioManager::ToggleMute() {
     isMusicMuted = muted;
     isSfxMuted = muted;
     ApplyMuteStates();
-    PlayerPrefs::SetInt(PREF_MUSIC_MUTED, muted ? 1 : 0);
-    PlayerPrefs::SetInt(PREF_SFX_MUTED, muted ? 1 : 0);
+    PlayerPrefs::SetInt(PrefKeys::MUSIC_MUTED, muted ? 1 : 0);
+    PlayerPrefs::SetInt(PrefKeys::SFX_MUTED, muted ? 1 : 0);
     PlayerPrefs::Save();
 }
 

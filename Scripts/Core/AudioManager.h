@@ -23,9 +23,6 @@ public:
     bool isMusicMuted = false;
     bool isSfxMuted = false;
 
-    static constexpr const char* PREF_MUSIC_MUTED = "MusicMuted";
-    static constexpr const char* PREF_SFX_MUTED = "SfxMuted";
-
     void Awake() override;
     void Start() override;
 

@@ -12,6 +12,7 @@
 #include "Engine/Core/Task.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/JsonRecord.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -55,8 +56,8 @@ public:
         ZUV_JSON_RECORD_FIELDS(PointsResponse, userId, totalPoints)
     };
 
-    static constexpr const char* PREF_ACCESS_TOKEN = "AccessToken";
-    static constexpr const char* PREF_USER_ID = "UserId";
+    static constexpr const char* PREF_ACCESS_TOKEN = PrefKeys::ACCESS_TOKEN;
+    static constexpr const char* PREF_USER_ID = PrefKeys::USER_ID;
     static constexpr const char* GAME_TYPE = "zuv";
     static constexpr const char* PLATFORM_NAME = "mobile";
     /// Every game API request gives up after this long and takes its failure path.

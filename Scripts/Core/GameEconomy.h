@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/UI/UIEvent.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -15,8 +16,8 @@ class GameEconomy : public Behaviour {
 public:
     static inline Ref<GameEconomy> Instance;
 
-    static constexpr const char* PREF_GEMS = "PlayerGems";
-    static constexpr const char* PREF_OWNED_PREFIX = "Owned_";
+    static constexpr const char* PREF_GEMS = PrefKeys::PLAYER_GEMS;
+    static constexpr const char* PREF_OWNED_PREFIX = PrefKeys::OWNED_PREFIX;
     /// What one asset list may make us store: this many ids at most, each this long at most.
     static constexpr size_t MAX_OWNED_ASSETS = 1000;
     static constexpr size_t MAX_ASSET_ID_BYTES = 128;

@@ -9,6 +9,7 @@
 #include "Engine/Core/Component.h"
 #include "Scripts/Core/Card.h"
 #include "Scripts/Core/TableRound.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -37,8 +38,8 @@ public:
     std::optional<TrickRecord> lastTrickRecord;
     Ref<CardObject> currentlySelectedCard;
 
-    static constexpr const char* PREF_TRUMP_SELECTOR = "TrumpSelectorIndex";
-    static constexpr const char* PREF_CURRENT_WAGER = "CurrentWager";
+    static constexpr const char* PREF_TRUMP_SELECTOR = PrefKeys::TRUMP_SELECTOR_INDEX;
+    static constexpr const char* PREF_CURRENT_WAGER = PrefKeys::CURRENT_WAGER;
     static constexpr int DEFAULT_WAGER = 10;
 
     // The flow's delays: bots and resolution on the game clock, the hand-offs in real time.

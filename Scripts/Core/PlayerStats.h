@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Engine/UI/UIEvent.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -11,7 +12,7 @@ class PlayerStats {
 public:
     PlayerStats() = delete;
 
-    static constexpr const char* PREF_TOTAL_SCORE = "UserTotalScore";
+    static constexpr const char* PREF_TOTAL_SCORE = PrefKeys::USER_TOTAL_SCORE;
 
     /// Raised with the new total after every `SetScore`.
     static inline UIEvent<int> OnScoreChanged;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Core/Component.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -31,8 +32,8 @@ public:
     Ref<Button> actionButton;
     Ref<Text> buttonText;
 
-    static constexpr const char* KEY_CARD = "EquippedCard";
-    static constexpr const char* KEY_BOARD = "EquippedBoard";
+    static constexpr const char* KEY_CARD = PrefKeys::EQUIPPED_CARD;
+    static constexpr const char* KEY_BOARD = PrefKeys::EQUIPPED_BOARD;
     static constexpr const char* DEFAULT_CARD = "default_card";
     static constexpr const char* DEFAULT_BOARD = "default_board";
 

@@ -5,6 +5,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/Core/Utf8.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/MatchmakingLobbyManager.h"
 #include "Session/Client/SessionRunner.h"
@@ -50,7 +51,7 @@ void LobbyPlayer::WriteProfile() {
     AvatarIndex = 0;
     ProvinceIndex = 0;
     if (MatchmakingLobbyManager* random = MatchmakingLobbyManager::Instance.Get()) {
-        const int index = random->ProvinceIndexOf(PlayerPrefs::GetString("UserProvince"));
+        const int index = random->ProvinceIndexOf(PlayerPrefs::GetString(PrefKeys::USER_PROVINCE));
         if (index >= 0) ProvinceIndex = index;
     }
     IsMaster = Client()->IsMasterClient();

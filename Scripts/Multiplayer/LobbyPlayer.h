@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/UI/UIEvent.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Multiplayer/MatchRules.h"
 #include "Session/Client/NetworkedBehaviour.h"
 
@@ -15,7 +16,7 @@ namespace zuv {
 
 class LobbyPlayer : public NetworkedBehaviour {
 public:
-    static constexpr const char* PREF_USER_NAME = "Username";
+    static constexpr const char* PREF_USER_NAME = PrefKeys::USERNAME;
 
     // The state block, 21 words in this order; every change reaches OnDataChanged.
     session::NetworkedString Nickname{this, "Nickname", [this] { OnDataChanged(); }};

@@ -9,6 +9,7 @@
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Text.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/ProvinceLibrary.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/SceneNames.h"
@@ -53,7 +54,7 @@ int MatchmakingLobbyManager::ProvinceIndexOf(const std::string& name) const {
 
 void MatchmakingLobbyManager::SetupLocalSlotVisuals() {
     if (!localPlayerSlot || !provinceDB || provinceDB->allProvinces.empty()) return;
-    const int index = std::max(0, provinceDB->FindProvinceIndex(PlayerPrefs::GetString("UserProvince")));
+    const int index = std::max(0, provinceDB->FindProvinceIndex(PlayerPrefs::GetString(PrefKeys::USER_PROVINCE)));
     if (avatarLibrary.empty()) Log::Warning("The avatar library is empty; the slots show no picture.");
     const Sprite* avatar = avatarLibrary.empty() ? nullptr : avatarLibrary[0];
     localPlayerSlot->Setup(avatar, "You", provinceDB->allProvinces[static_cast<size_t>(index)].provinceBadge);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 
 namespace zuv {
@@ -21,7 +22,7 @@ void MultiplayerGameMenuController::OnConfirmNo() {
 }
 
 void MultiplayerGameMenuController::OnConfirmYes() {
-    PlayerPrefs::SetInt(PREF_TRUMP_SELECTOR, 0);
+    PlayerPrefs::SetInt(PrefKeys::TRUMP_SELECTOR_INDEX, 0);
     PlayerPrefs::Save();
     PerformNetworkExit();
 }

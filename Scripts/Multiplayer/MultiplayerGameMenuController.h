@@ -7,7 +7,6 @@ namespace zuv {
 
 class MultiplayerGameMenuController : public TableMenuController {
 public:
-    static constexpr const char* PREF_TRUMP_SELECTOR = "TrumpSelectorIndex";
     static constexpr const char* HOST_CLOSED_REASON = "Host closed the room.";
 
     /// Resets the stored trump selector and leaves the session.

@@ -9,6 +9,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/UI/LocalizationManager.h"
 
@@ -65,8 +66,8 @@ void BootstrapLoader::StoreSettings(const std::string& body) {
         }
         if (!read.record || !read.record->success || !read.record->data) return;
         const AppSettingsData& data = *read.record->data;
-        PlayerPrefs::SetString(PREF_SERVER_VERSION, data.android_version);
-        PlayerPrefs::SetInt(PREF_UPDATE_REQUIRED, data.update_required ? 1 : 0);
+        PlayerPrefs::SetString(PrefKeys::SETTINGS_ANDROID_VERSION, data.android_version);
+        PlayerPrefs::SetInt(PrefKeys::SETTINGS_UPDATE_REQUIRED, data.update_required ? 1 : 0);
         PlayerPrefs::Save();
         Log::Info("[Bootstrap] Settings Saved. Server Version: " + data.android_version);
     } catch (const std::exception& e) {
@@ -75,7 +76,7 @@ void BootstrapLoader::StoreSettings(const std::string& body) {
 }
 
 void BootstrapLoader::InitialCheck() {
-    if (PlayerPrefs::HasKey(PREF_LANGUAGE))
+    if (PlayerPrefs::HasKey(PrefKeys::SELECTED_LANGUAGE))
         DetermineNextScene();
     else
         ShowLanguagePanel();
@@ -94,7 +95,7 @@ void BootstrapLoader::OnLanguageSelected(int languageIndex) {
     if (LocalizationManager::Instance) {
         LocalizationManager::Instance->SetLanguage(languageIndex);
     } else {
-        PlayerPrefs::SetInt(PREF_LANGUAGE, languageIndex);
+        PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, languageIndex);
         PlayerPrefs::Save();
     }
     if (languagePanel) languagePanel->SetActive(false);
@@ -103,8 +104,8 @@ void BootstrapLoader::OnLanguageSelected(int languageIndex) {
 
 void BootstrapLoader::DetermineNextScene() {
     const std::string app = Application::version();
-    const std::string server = PlayerPrefs::GetString(PREF_SERVER_VERSION, "");
-    const int required = PlayerPrefs::GetInt(PREF_UPDATE_REQUIRED, 0);
+    const std::string server = PlayerPrefs::GetString(PrefKeys::SETTINGS_ANDROID_VERSION, "");
+    const int required = PlayerPrefs::GetInt(PrefKeys::SETTINGS_UPDATE_REQUIRED, 0);
     if (!server.empty() && app != server) {
         Log::Info("Version Mismatch! App: " + app + ", Server: " + server);
         if (updatePopup) {
@@ -128,7 +129,7 @@ void BootstrapLoader::OnSkipUpdate() {
 }
 
 Task BootstrapLoader::ProceedToNextScene() {
-    if (PlayerPrefs::GetInt(PREF_REGISTERED, 0) == 1)
+    if (PlayerPrefs::GetInt(PrefKeys::IS_REGISTERED_USER, 0) == 1)
         SceneLoader::Instance->LoadScene(mainMenuScene);
     else
         SceneLoader::Instance->LoadScene(practiceScene);

@@ -47,11 +47,6 @@ public:
     /// The settings fetch gives up after this many seconds and start-up goes on as after a failure.
     static constexpr double SETTINGS_TIMEOUT = 10.0;
 
-    static constexpr const char* PREF_SERVER_VERSION = "Settings_AndroidVersion";
-    static constexpr const char* PREF_UPDATE_REQUIRED = "Settings_UpdateRequired";
-    static constexpr const char* PREF_LANGUAGE = "SelectedLanguage";
-    static constexpr const char* PREF_REGISTERED = "IsRegisteredUser";
-
     /// The settings request's address: the base without its trailing slashes, then the path.
     static std::string SettingsUrl();
 

@@ -1,13 +1,10 @@
 #include "Scripts/UI/LocalizationManager.h"
 
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/UI/LocalizationTables.h"
 
 namespace zuv {
-
-namespace {
-constexpr const char* kLanguageKey = "SelectedLanguage";
-}
 
 void LocalizationManager::Awake() {
     if (!ClaimSingleton(Instance, this)) return;
@@ -16,7 +13,7 @@ void LocalizationManager::Awake() {
 
 void LocalizationManager::SetLanguage(int lang) {
     currentLanguage = static_cast<Language>(lang);
-    PlayerPrefs::SetInt(kLanguageKey, lang);
+    PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, lang);
     PlayerPrefs::Save();
     LoadTranslations();
     OnLanguageChanged.Invoke();
@@ -32,7 +29,7 @@ FontAsset* LocalizationManager::GetCurrentFont() const {
 }
 
 void LocalizationManager::LoadLanguage() {
-    currentLanguage = static_cast<Language>(PlayerPrefs::GetInt(kLanguageKey, 0));
+    currentLanguage = static_cast<Language>(PlayerPrefs::GetInt(PrefKeys::SELECTED_LANGUAGE, 0));
     LoadTranslations();
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/ButtonFeedback.h"
@@ -99,8 +100,8 @@ void MainMenuController::Start() {
         }
     AnimateButtonIn(settingsButton.Get(), delay + 0.05f);
 
-    if (TakeFlag(PREF_REOPEN_SETTINGS)) OnSettingsClicked();
-    if (TakeFlag(PREF_OPEN_SHOP)) {
+    if (TakeFlag(PrefKeys::REOPEN_SETTINGS)) OnSettingsClicked();
+    if (TakeFlag(PrefKeys::OPEN_SHOP_ON_LOAD)) {
         Ref<MainMenuController> self(this);
         DOVirtual::DelayedCall(0.1f, [self] {
             if (MainMenuController* menu = self.Get()) menu->OpenShop();
@@ -123,7 +124,7 @@ void MainMenuController::Update() {
 }
 
 void MainMenuController::RefreshUI() {
-    if (Text* label = usernameText.Get()) label->text = PlayerPrefs::GetString(PREF_USERNAME, "Player");
+    if (Text* label = usernameText.Get()) label->text = PlayerPrefs::GetString(PrefKeys::USERNAME, "Player");
 }
 
 void MainMenuController::AnimateButtonIn(Button* button, float delay) {
@@ -165,7 +166,7 @@ void MainMenuController::OpenShop() {
 }
 
 void MainMenuController::StartSinglePlayer() {
-    PlayerPrefs::SetInt(PREF_CURRENT_WAGER, PLAY_TOKENS);
+    PlayerPrefs::SetInt(PrefKeys::CURRENT_WAGER, PLAY_TOKENS);
     PlayerPrefs::Save();
     if (ScoreManager* tally = ScoreManager::Instance.Get())
         tally->SetupGame(PLAY_TOKENS);
@@ -179,7 +180,7 @@ void MainMenuController::OpenQuickPlay() {
 }
 
 void MainMenuController::GoOnline() {
-    const bool noProvince = PlayerPrefs::GetString(PREF_PROVINCE, "").empty();
+    const bool noProvince = PlayerPrefs::GetString(PrefKeys::USER_PROVINCE, "").empty();
     LoadMenuScene(noProvince ? provinceSelectSceneName : matchmakingSceneName);
 }
 

@@ -48,11 +48,6 @@ public:
     static constexpr int PLAY_TOKENS = 10;
     static constexpr const char* FRIENDS_SCENE = SceneNames::LOBBY_SCENE;
     static constexpr const char* EXIT_HINT = "Press Back again to exit";
-    static constexpr const char* PREF_USERNAME = "Username";
-    static constexpr const char* PREF_PROVINCE = "UserProvince";
-    static constexpr const char* PREF_REOPEN_SETTINGS = "ReopenSettings";
-    static constexpr const char* PREF_OPEN_SHOP = "OpenShopOnLoad";
-    static constexpr const char* PREF_CURRENT_WAGER = "CurrentWager";
 
     void Start() override;
     /// The back key, on the frame it goes down.

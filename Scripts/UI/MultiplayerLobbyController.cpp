@@ -11,6 +11,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/ProvinceLibrary.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/ScoreManager.h"
@@ -61,7 +62,7 @@ void MultiplayerLobbyController::Update() {
 }
 
 void MultiplayerLobbyController::SetupLocalPlayer() {
-    const std::string stored = PlayerPrefs::GetString(PREF_USER_PROVINCE, "");
+    const std::string stored = PlayerPrefs::GetString(PrefKeys::USER_PROVINCE, "");
     if (!provinceDB) return;
     if (provinceDB->allProvinces.empty()) {
         Log::Warning("The province list is empty; the local slot keeps its look.");
@@ -78,7 +79,7 @@ void MultiplayerLobbyController::OnFindPlayersClicked() {
     if (phase_ != Phase::Choosing) return;  // a tap during the shrink, or after leaving
     phase_ = Phase::Searching;
     PlaySelect();
-    PlayerPrefs::SetInt(PREF_CURRENT_WAGER, WAGER);
+    PlayerPrefs::SetInt(PrefKeys::CURRENT_WAGER, WAGER);
     PlayerPrefs::Save();
     if (Button* find = findPlayersBtn.Get()) DOScale(find->transform(), 0.0f, 0.3f).SetEase(Ease::InBack);
     if (Text* status = statusText.Get()) status->text = SEARCHING_STATUS;

@@ -44,8 +44,6 @@ public:
     std::vector<const Sprite*> avatarLibrary;
     std::vector<std::string> nameLibrary;
 
-    static constexpr const char* PREF_USER_PROVINCE = "UserProvince";
-    static constexpr const char* PREF_CURRENT_WAGER = "CurrentWager";
     /// The wager stored for the match, whatever `defaultTokens` holds.
     static constexpr int WAGER = 10;
     static constexpr const char* SEARCHING_STATUS = "Searching for opponents...";

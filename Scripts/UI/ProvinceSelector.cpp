@@ -9,6 +9,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UITweens.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/ProvinceLibrary.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/LocalizedText.h"
@@ -108,7 +109,7 @@ void ProvinceSelector::SaveSelection() {
         return;
     }
     leaving_ = true;
-    PlayerPrefs::SetString(PREF_USER_PROVINCE, provinceDB->allProvinces[currentIndex].provinceName);
+    PlayerPrefs::SetString(PrefKeys::USER_PROVINCE, provinceDB->allProvinces[currentIndex].provinceName);
     PlayerPrefs::Save();
     PlaySelect();
     auto leave = [self = Ref<ProvinceSelector>(this)] {

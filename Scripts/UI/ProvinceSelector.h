@@ -41,8 +41,6 @@ public:
     int currentIndex = 0;
     std::vector<Ref<ProvinceCard>> spawnedCards;
 
-    static constexpr const char* PREF_USER_PROVINCE = "UserProvince";
-
     void Start() override;
     /// The back key, on the frame it goes down.
     void Update() override;

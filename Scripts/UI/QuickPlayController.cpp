@@ -7,6 +7,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/ButtonBinding.h"
 #include "Scripts/UI/TableSceneLoad.h"
@@ -63,7 +64,7 @@ void QuickPlayController::OnMinusClicked() {
 
 void QuickPlayController::OnPlayClicked() {
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySelectSound();
-    PlayerPrefs::SetInt(PREF_CURRENT_WAGER, currentTokens);
+    PlayerPrefs::SetInt(PrefKeys::CURRENT_WAGER, currentTokens);
     PlayerPrefs::Save();
     if (ScoreManager* tally = ScoreManager::Instance.Get()) tally->SetupGame(currentTokens);
     LoadTableExit(gameSceneName);

@@ -26,8 +26,6 @@ public:
     std::string gameSceneName = SceneNames::GAME_SCENE;
     int currentTokens = 0;
 
-    static constexpr const char* PREF_CURRENT_WAGER = "CurrentWager";
-
     void Start() override;
 
     /// Shows the panel, scaling in, at the default count.

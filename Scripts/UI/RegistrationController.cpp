@@ -16,6 +16,7 @@
 #include "Engine/UI/Text.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/GameEconomy.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneLoader.h"
 #include "Scripts/Core/SceneNames.h"
 
@@ -128,7 +129,7 @@ void RegistrationController::ShowToast(const std::string& message) {
 }
 
 void RegistrationController::CompleteRegistration(const std::string& username, const std::string& mobile) {
-    PlayerPrefs::SetString("Mobile", mobile);
+    PlayerPrefs::SetString(PrefKeys::MOBILE, mobile);
     StartCoroutine(RegisterUserWithGameApi(username, mobile));
 }
 
@@ -173,8 +174,8 @@ void RegistrationController::HandleAnswer(const std::string& body) {
     Log::Info("Token Received: ");
     PlayerPrefs::SetString(EconomyAPI::PREF_ACCESS_TOKEN, user->authToken);
     PlayerPrefs::SetInt(EconomyAPI::PREF_USER_ID, user->id);
-    PlayerPrefs::SetString("Username", user->username);
-    PlayerPrefs::SetInt("IsRegisteredUser", 1);
+    PlayerPrefs::SetString(PrefKeys::USERNAME, user->username);
+    PlayerPrefs::SetInt(PrefKeys::IS_REGISTERED_USER, 1);
     PlayerPrefs::Save();
     if (GameEconomy* economy = GameEconomy::Instance.Get()) economy->RefreshBalance();
     LoadMainMenu();

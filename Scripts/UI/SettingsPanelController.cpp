@@ -12,6 +12,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/UITweens.h"
 #include "Scripts/Core/AudioManager.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneNames.h"
 #include "Scripts/Multiplayer/MultiplayerGameMenuController.h"
 #include "Scripts/UI/ButtonBinding.h"
@@ -102,7 +103,7 @@ void SettingsPanelController::OnLanguageChanged(int index) {
 
 void SettingsPanelController::OnProvinceClicked() {
     ProvinceSelector::isEditMode = true;
-    PlayerPrefs::SetInt(PREF_REOPEN_SETTINGS, 1);
+    PlayerPrefs::SetInt(PrefKeys::REOPEN_SETTINGS, 1);
     PlayerPrefs::Save();
     LoadTableExit(SceneNames::PROVINCE_SELECT);
 }

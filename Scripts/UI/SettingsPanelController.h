@@ -43,7 +43,6 @@ public:
     std::string pendingAction;
 
     static constexpr const char* ACTION_LOGOUT = "LOGOUT";
-    static constexpr const char* PREF_REOPEN_SETTINGS = "ReopenSettings";
 
     /// Binds the buttons and fills the language choice, once per copy.
     void Awake() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/Core/Component.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
@@ -12,7 +13,7 @@ class Button;
 
 class ShopRedirectButton : public Behaviour {
 public:
-    static constexpr const char* PREF_OPEN_SHOP = "OpenShopOnLoad";
+    static constexpr const char* PREF_OPEN_SHOP = PrefKeys::OPEN_SHOP_ON_LOAD;
 
     std::string mainMenuSceneName = SceneNames::MAIN_MENU;
     /// The button on this object, looked up before the first frame.

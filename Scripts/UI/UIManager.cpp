@@ -5,6 +5,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Text.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/UI/GameResultPanel.h"
 #include "Scripts/UI/RoundResultPopup.h"
 
@@ -23,7 +24,7 @@ void UIManager::SetupPlayerNames() {
         Text* label = playerNames[seat].Get();
         if (!label) continue;
         if (seat == 0) {
-            label->text = PlayerPrefs::GetString(PREF_USERNAME, DEFAULT_USER_NAME);
+            label->text = PlayerPrefs::GetString(PrefKeys::USERNAME, DEFAULT_USER_NAME);
             continue;
         }
         const std::string key = PREF_BOT_NAME + std::to_string(seat);

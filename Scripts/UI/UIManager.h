@@ -9,6 +9,7 @@
 
 #include "Scripts/Core/Card.h"
 #include "Scripts/UI/TableDisplayUI.h"
+#include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
 
@@ -25,8 +26,7 @@ public:
         "Kasun", "Nuwan",  "Dasun", "Chamara", "Lahiru",  "Sadun",   "Ruwan",    "Amila",   "Nimal",  "Kamal",
         "Sunil", "Perera", "Silva", "Bandara", "Roshan",  "Dinesh",  "Sanjeewa", "Pradeep", "Mahesh", "Tharindu"};
     /// Followed by the seat number (1 to 3): the bot name shown there for the current match.
-    static constexpr const char* PREF_BOT_NAME = "CurrentMatch_BotName_";
-    static constexpr const char* PREF_USERNAME = "Username";
+    static constexpr const char* PREF_BOT_NAME = PrefKeys::CURRENT_MATCH_BOT_NAME_PREFIX;
     static constexpr const char* DEFAULT_USER_NAME = "You";
 
     void Awake() override;

@@ -27,6 +27,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UIQuery.h"
 #include "Scenes/Launcher.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneNames.h"
 #include "Scenes/Prefabs/Shop.h"
 #include "Scenes/Prefabs/TableServices.h"
@@ -104,8 +105,8 @@ struct Run {
 /// Loads a table with a match under way: the tally at 7 and 9 of 10 and `selector` choosing trump.
 void OpenTable(Run& r, const char* scene, int selector, int language = 0) {
     PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("TrumpSelectorIndex", selector);
-    PlayerPrefs::SetInt("SelectedLanguage", language);
+    PlayerPrefs::SetInt(PrefKeys::TRUMP_SELECTOR_INDEX, selector);
+    PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, language);
     ScoreManager* tally = EnsureTableServiceStandIns(10);
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
     if (tally) {
@@ -146,13 +147,13 @@ void RecordSampleTrick(Run& r) {
 /// earlier run, and the device's reachability ("any" or "none").
 void OpenStartup(Run& r, int language, const std::string& serverVersion = "", const std::string& reachability = "any") {
     PlayerPrefs::DeleteAll();
-    if (language >= 0) PlayerPrefs::SetInt("SelectedLanguage", language);
-    if (!serverVersion.empty()) PlayerPrefs::SetString("Settings_AndroidVersion", serverVersion);
+    if (language >= 0) PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, language);
+    if (!serverVersion.empty()) PlayerPrefs::SetString(PrefKeys::SETTINGS_ANDROID_VERSION, serverVersion);
     AppConfig config = AppConfig::Current();
     config.reachability = reachability;
     AppConfig::SetCurrent(config);
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(std::max(language, 0));
-    if (language < 0) PlayerPrefs::DeleteKey("SelectedLanguage");
+    if (language < 0) PlayerPrefs::DeleteKey(PrefKeys::SELECTED_LANGUAGE);
     r.world.LoadSceneNow(SceneNames::BOOTSTRAP);
     r.Step(0.1);
 }
@@ -208,7 +209,7 @@ void OpenShop(Run& r, int language) {
     OpenTable(r, "ShopScreens", 0, language);
     PlayerPrefs::SetInt("Owned_royal_card", 1);
     PlayerPrefs::SetInt("Owned_green_board", 1);
-    PlayerPrefs::SetString("EquippedBoard", "green_board");
+    PlayerPrefs::SetString(PrefKeys::EQUIPPED_BOARD, "green_board");
     r.world.LoadSceneNow("ShopScreens");
     r.Step(0.1);
     if (Text* gems = UI::Find<Text>("Canvas/ShopPanel/Board/Gems/Count")) gems->text = "1000";
@@ -220,7 +221,7 @@ void OpenMatchmaking(Run& r, int language) {
     config.matchmaking_screen = "offline";
     AppConfig::SetCurrent(config);
     OpenTable(r, SceneNames::MATCHMAKING, 0, language);
-    PlayerPrefs::SetString("UserProvince", "Southern");
+    PlayerPrefs::SetString(PrefKeys::USER_PROVINCE, "Southern");
     r.world.LoadSceneNow(SceneNames::MATCHMAKING);
     r.Step(0.2);
     if (Dropdown* choice = UI::Find<Dropdown>("Canvas/OfflineSearch/Slot2/SelectProvince/Province")) choice->SetValue(3);
@@ -258,10 +259,10 @@ void SearchAndShopShots(std::vector<std::pair<std::string, std::function<void(Ru
 /// Opens the main menu for a registered player in `language` and waits for its buttons to come in.
 void OpenMainMenu(Run& r, int language) {
     PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("SelectedLanguage", language);
-    PlayerPrefs::SetString("Username", "Nimal");
-    PlayerPrefs::SetInt("PlayerGems", 1250);
-    PlayerPrefs::SetInt("UserTotalScore", 4820);
+    PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, language);
+    PlayerPrefs::SetString(PrefKeys::USERNAME, "Nimal");
+    PlayerPrefs::SetInt(PrefKeys::PLAYER_GEMS, 1250);
+    PlayerPrefs::SetInt(PrefKeys::USER_TOTAL_SCORE, 4820);
     r.world.LoadSceneNow(SceneNames::MAIN_MENU);
     if (LocalizationManager* loc = LocalizationManager::Instance.Get()) loc->SetLanguage(language);
     r.Step(1.2);

@@ -24,6 +24,7 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneNames.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Scripts/UI/MainMenuController.h"
@@ -93,8 +94,8 @@ int Measure() {
         });
         UseFakeTransport(world.Service<HttpClient>());
         RegisterAllScenes();
-        PlayerPrefs::SetString("Username", "Nimal");
-        PlayerPrefs::SetInt("IsRegisteredUser", 1);
+        PlayerPrefs::SetString(PrefKeys::USERNAME, "Nimal");
+        PlayerPrefs::SetInt(PrefKeys::IS_REGISTERED_USER, 1);
 
         world.LoadSceneNow(SceneNames::MAIN_MENU);
         Run(world, 2.0);  // the intro is over; nothing moves
