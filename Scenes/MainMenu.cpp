@@ -64,7 +64,7 @@ Button* MenuButton(const char* name, GameObject* canvas, Vec2 pos, Vec2 size, co
 
 void BuildMainMenu() {
     BuildServices();
-    World::Current().BeginBuild();
+    SceneBuild build;
 
     GameObject* canvasObject = GameObject::Create("Canvas");
     RectTransform::Of(canvasObject);
@@ -101,8 +101,6 @@ void BuildMainMenu() {
     BuildShopConfirmationPopup(canvasObject);
     menu->settingsPanelTemplate = SettingsPanelTemplate();
     BuildToast(canvasObject);
-
-    World::Current().EndBuild();
 }
 
 }  // namespace

@@ -220,15 +220,13 @@ GameObject* Build(const Template& t, GameObject* parent, const Vec3* position) {
         Log::Error("Instantiate: empty template " + t.name);
         return nullptr;
     }
-    World& w = World::Current();
-    w.BeginBuild();
+    SceneBuild build;
     GameObject* g = GameObject::Create(t.name, parent);
     t.build(*g);
     if (position) {
         g->transform().SetPosition(*position);
         g->transform().SetEulerAngles({0, 0, 0});
     }
-    w.EndBuild();
     return g;
 }
 }  // namespace

@@ -152,6 +152,16 @@ void World::EndBuild() {
     if (--buildDepth_ == 0) FlushPendingAwake();
 }
 
+SceneBuild::SceneBuild(World& world, Scene* scene) : world_(world), scene_(scene), previousScene_(world.building_) {
+    if (scene_) world_.building_ = scene_;
+    world_.BeginBuild();
+}
+
+SceneBuild::~SceneBuild() {
+    if (scene_) world_.building_ = previousScene_;
+    world_.EndBuild();
+}
+
 void World::FlushPendingAwake() {
     // Awake (and OnEnable) for everything made in the scope, in creation order.
     std::vector<Ref<Component>> pending;
@@ -320,15 +330,12 @@ void World::ActivateScene(const std::string& name) {
     if (!builder) return;
     while (active_->rootCount() > 0) DestroyNow(active_->GetRoot(active_->rootCount() - 1));
     active_ = std::make_unique<Scene>(name);
-    building_ = active_.get();
-    BeginBuild();
+    SceneBuild build(*this, active_.get());
     try {
         (*builder)();
     } catch (const std::exception& e) {
         Log::Error("Exception while building scene " + name + ": " + e.what());
     }
-    building_ = nullptr;
-    EndBuild();
 }
 
 void World::LoadSceneNow(const std::string& name) {

@@ -118,11 +118,6 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
-    /// Objects made inside a build scope get their Awake only when the outermost scope ends,
-    /// so every object of a scene or template exists before any of them wakes.
-    void BeginBuild();
-    void EndBuild();
-
     // Internal: called by GameObject and Behaviour.
     void OnComponentAttached(Component* c);
     void OnActivated(Behaviour* b);
@@ -134,6 +129,9 @@ public:
     size_t behaviourCount() const { return behaviours_.size(); }
 
 private:
+    friend class SceneBuild;
+    void BeginBuild();
+    void EndBuild();
     void CallSafely(Behaviour* b, void (Behaviour::*fn)(), const char* what);
     void DestroyNow(GameObject* g);
     void DestroyComponentNow(Component* c);
@@ -169,6 +167,23 @@ private:
     World* previous_ = nullptr;
     bool frameRequested_ = false;  // the next frame is wanted
     bool activeFrame_ = false;     // the last frame ran something
+};
+
+/// A build scope: objects made while one is open get their Awake only when the outermost
+/// scope closes, so every object of a scene or template exists before any of them wakes.
+/// Given a scene, new objects go to it until the scope closes. Closing is the destructor's,
+/// so an early return or an exception cannot leave a build open.
+class SceneBuild {
+public:
+    explicit SceneBuild(World& world = World::Current(), Scene* scene = nullptr);
+    ~SceneBuild();
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+private:
+    World& world_;
+    Scene* scene_;
+    Scene* previousScene_;
 };
 
 /// For long-lived services: the first instance claims `instance`, survives scene loads and

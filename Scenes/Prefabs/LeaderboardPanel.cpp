@@ -59,7 +59,7 @@ void BuildRow(GameObject& row) {
 Template LeaderboardRowTemplate() { return {"Row", BuildRow}; }
 
 GameObject* BuildLeaderboardPanel(GameObject* canvas) {
-    World::Current().BeginBuild();
+    SceneBuild build;
     GameObject* root = table::FullBox("LeaderboardPanel", canvas);
     table::Dim(root, 0.6f);
 
@@ -101,7 +101,6 @@ GameObject* BuildLeaderboardPanel(GameObject* canvas) {
     controller->contentContainer = content;
     controller->rowHeight = LEADERBOARD_ROW_HEIGHT;
     controller->visibleRows = LEADERBOARD_VISIBLE_ROWS;
-    World::Current().EndBuild();
     return root;
 }
 

@@ -23,7 +23,7 @@ Button* SignButton(const char* name, GameObject* board, float x, const char* sig
 }  // namespace
 
 QuickPlayController* BuildQuickPlayPanel(GameObject* canvas) {
-    World::Current().BeginBuild();
+    SceneBuild build;
     GameObject* root = FullBox("QuickPlayPanel", canvas);
     Dim(root, 0.65f);
     GameObject* board = Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {900, 1040}}, "ui/panel_light")->gameObject();
@@ -46,7 +46,6 @@ QuickPlayController* BuildQuickPlayPanel(GameObject* canvas) {
                                      "menu_play", 58);
     controller->closeBtn = close;
     root->SetActive(false);
-    World::Current().EndBuild();
     return controller;
 }
 

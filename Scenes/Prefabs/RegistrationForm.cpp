@@ -38,7 +38,7 @@ InputField* Field(const std::string& name, GameObject* parent, float y, const st
 
 GameObject* BuildRegistrationForm(GameObject* canvas) {
     // Every part exists before the controller wakes and hides the board.
-    World::Current().BeginBuild();
+    SceneBuild build;
     GameObject* root = table::FullBox("RegistrationForm", canvas);
 
     GameObject* panel =
@@ -66,7 +66,6 @@ GameObject* BuildRegistrationForm(GameObject* canvas) {
     form->phoneInput = phone;
     form->submitButton = submit;
     form->detailsWarningText = warning;
-    World::Current().EndBuild();
     return root;
 }
 

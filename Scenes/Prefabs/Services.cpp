@@ -103,13 +103,11 @@ void BuildAudio() {
 
 void BuildServices() {
     // One build scope: every service wakes once all of them and their fields are in place.
-    World& world = World::Current();
-    world.BeginBuild();
+    SceneBuild build;
     BuildSceneLoader();
     BuildLocalization();
     BuildAudio();
     GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
-    world.EndBuild();
 }
 
 }  // namespace zuv

@@ -109,11 +109,9 @@ Template SettingsPanelTemplate() { return {"SettingsPanel", Fill}; }
 
 SettingsPanelController* BuildSettingsPanel(GameObject* parent) {
     // One build scope, so the controllers wake with their fields in place.
-    World& world = World::Current();
-    world.BeginBuild();
+    SceneBuild build;
     GameObject* root = CreateUIObject("SettingsPanel", parent);
     Fill(*root);
-    world.EndBuild();
     return root->GetComponent<SettingsPanelController>();
 }
 

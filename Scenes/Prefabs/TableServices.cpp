@@ -8,14 +8,15 @@
 namespace zuv {
 
 ScoreManager* EnsureTableServiceStandIns(int tokens) {
-    World::Current().BeginBuild();
-    if (!LocalizationManager::Instance) {
-        auto* loc = GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
-        loc->englishFont = &FontAsset::English();
-        loc->sinhalaFont = &FontAsset::Sinhala();
+    {
+        SceneBuild build;
+        if (!LocalizationManager::Instance) {
+            auto* loc = GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+            loc->englishFont = &FontAsset::English();
+            loc->sinhalaFont = &FontAsset::Sinhala();
+        }
+        if (!ScoreManager::Instance) GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
     }
-    if (!ScoreManager::Instance) GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
-    World::Current().EndBuild();
     ScoreManager* tally = ScoreManager::Instance.Get();
     if (tally) tally->SetupGame(tokens);
     return tally;

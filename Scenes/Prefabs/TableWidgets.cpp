@@ -69,12 +69,10 @@ LocalizedText* Localize(Text* label, const std::string& key) {
     for (const TranslationRow& row : TranslationRows())
         if (row.key == key) label->text = std::string(row.english);
     // The key is in place before the label wakes, so one made during play shows the current language at once.
-    World& world = World::Current();
-    world.BeginBuild();
+    SceneBuild build;
     auto* localized = label->gameObject()->AddComponent<LocalizedText>();
     localized->key = key;
     localized->textComp = label;
-    world.EndBuild();
     return localized;
 }
 
@@ -112,13 +110,11 @@ void FitCaption(Text* caption) {
     RectTransform* rt = caption->rectTransform();
     const float inset = std::max(14.0f, rt->sizeDelta.x * 0.1f);
     rt->sizeDelta.x = std::max(1.0f, rt->sizeDelta.x - 2 * inset);
-    World& world = World::Current();
-    world.BeginBuild();
+    SceneBuild build;
     auto* fit = caption->gameObject()->AddComponent<CaptionFit>();
     fit->caption = caption;
     fit->largest = caption->fontSize;
     fit->smallest = std::max(1, caption->fontSize * 2 / 3);
-    world.EndBuild();
 }
 
 }  // namespace table

@@ -147,9 +147,8 @@ TEST_F(TableMenuTest, QuitGoesToTheMainMenuKeepingTokensAndBotNames) {
 
 TEST_F(TableMenuTest, TheSoundSwitchMutesAndItsIconFollowsTheMusicFlag) {
     if (!AudioManager::Instance) {
-        World::Current().BeginBuild();
+        SceneBuild build;
         GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-        World::Current().EndBuild();
     }
     AudioManager* audio = AudioManager::Instance.Get();
     ASSERT_NE(audio, nullptr);

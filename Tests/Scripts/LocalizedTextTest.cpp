@@ -110,10 +110,9 @@ TEST_F(LocalizedTextTest, ALabelThatAppearsPartwayThroughAFrameIsDrawnInTheCurre
     };
     auto show = [] { World::Current().Find("Canvas/Hidden")->SetActive(true); };
     auto build = [] {
-        World::Current().BeginBuild();  // as a panel template is copied
+        SceneBuild scope;  // as a panel template is copied
         GameObject* panel = GameObject::Create("Built", World::Current().Find("Canvas"));
         MakeLabel("Title", "menu_shop", panel, "Shop");
-        World::Current().EndBuild();
     };
     const Case cases[] = {
         {"ShownPanel", 1, [&](LocalizationManager&) { show(); }, "Canvas/Hidden/Title", "පිටවන්න"},

@@ -69,6 +69,34 @@ TEST_F(ObjectModel, SceneLoadWakesEveryObjectBeforeAnyStarts) {
     EXPECT_EQ(calls, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));
 }
 
+TEST_F(ObjectModel, BuildScopesWakeAtTheOutermostCloseEvenWhenLeftByAnException) {
+    World w;
+    {
+        SceneBuild outer(w);
+        AddRecorder(GameObject::Create("A"), "a");
+        {
+            SceneBuild inner(w);
+            AddRecorder(GameObject::Create("B"), "b");
+        }
+        EXPECT_TRUE(calls.empty()) << "an inner scope wakes nothing";
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    calls.clear();
+
+    EXPECT_THROW(
+        {
+            SceneBuild build(w);
+            AddRecorder(GameObject::Create("C"), "c");
+            throw std::runtime_error("builder failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    EXPECT_FALSE(w.building());
+    calls.clear();
+    GameObject::Create("D")->AddComponent<Recorder>();
+    EXPECT_EQ(calls.size(), 2u) << "woken at once: no build left open";
+}
+
 TEST_F(ObjectModel, DuplicateServiceDestroysItselfAndNeverStarts) {
     World w;
     Service::starts = 0;

@@ -15,7 +15,7 @@ class MenuControllerTest : public MenuFixture {
 protected:
     /// A controller with the five required buttons and the optional ones named in `optional`.
     MainMenuController* Build(std::initializer_list<const char*> optional) {
-        w.world.BeginBuild();
+        SceneBuild build(w.world);
         auto* menu = GameObject::Create("MainMenu")->AddComponent<MainMenuController>();
         float x = -500;
         auto add = [&](const char* name) {
@@ -33,7 +33,6 @@ protected:
             if (name == "Shop") menu->shopButton = add("Shop");
             if (name == "Leaderboard") menu->leaderboardButton = add("Leaderboard");
         }
-        w.world.EndBuild();
         return menu;
     }
     /// Seconds after the menu's first frame at which each button first grows.

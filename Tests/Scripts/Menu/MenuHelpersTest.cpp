@@ -19,14 +19,15 @@ class ToastTest : public MenuFixture {
 protected:
     ToastTest() {
         // As in a scene: the fields are in place when the toast wakes.
-        w.world.BeginBuild();
-        panel = table::Box("Toast", canvas, {{0.5f, 0}, {0, 300}, {900, 150}});
-        group = panel->AddComponent<CanvasGroup>();
-        label = table::Label("Message", panel, {{0.5f, 0.5f}, {}, {860, 130}}, "", 40);
-        toast = canvas->AddComponent<ToastManager>();
-        toast->toastPanel = panel;
-        toast->toastText = label;
-        w.world.EndBuild();
+        {
+            SceneBuild build(w.world);
+            panel = table::Box("Toast", canvas, {{0.5f, 0}, {0, 300}, {900, 150}});
+            group = panel->AddComponent<CanvasGroup>();
+            label = table::Label("Message", panel, {{0.5f, 0.5f}, {}, {860, 130}}, "", 40);
+            toast = canvas->AddComponent<ToastManager>();
+            toast->toastPanel = panel;
+            toast->toastText = label;
+        }
         w.Step();
     }
     bool Shown() const { return panel->activeSelf(); }

@@ -18,13 +18,16 @@ TEST(SkinLoaderTest, DressesBothDealersAndTheBackgroundWithTheEquippedPacks) {
     TestWorld w;
     PlayerPrefs::SetString(WalletItem::KEY_CARD, "royal_card");
     PlayerPrefs::SetString(WalletItem::KEY_BOARD, "green_board");
-    w.world.BeginBuild();
-    auto* deck = GameObject::Create("DeckManager")->AddComponent<DeckManager>();
-    auto* mpDeck = GameObject::Create("MultiplayerDeckManager")->AddComponent<MultiplayerDeckManager>();
-    auto* board = GameObject::Create("Board")->AddComponent<SpriteRenderer>();
-    SkinLoader* loader = BuildSkinLoader(deck, board);
-    loader->mpDeckManager = mpDeck;
-    w.world.EndBuild();
+    DeckManager* deck = nullptr;
+    MultiplayerDeckManager* mpDeck = nullptr;
+    SpriteRenderer* board = nullptr;
+    {
+        SceneBuild build(w.world);
+        deck = GameObject::Create("DeckManager")->AddComponent<DeckManager>();
+        mpDeck = GameObject::Create("MultiplayerDeckManager")->AddComponent<MultiplayerDeckManager>();
+        board = GameObject::Create("Board")->AddComponent<SpriteRenderer>();
+        BuildSkinLoader(deck, board)->mpDeckManager = mpDeck;
+    }
 
     const std::vector<const Sprite*> royal = Resources::Get().GetSprites("royal_card");
     ASSERT_EQ(royal.size(), 32u);
@@ -37,9 +40,10 @@ TEST(SkinLoaderTest, DressesBothDealersAndTheBackgroundWithTheEquippedPacks) {
 
 TEST(SkinLoaderTest, WithoutStoredIdsTheDefaultPacksApplyAndAbsentTargetsAreSkipped) {
     TestWorld w;
-    w.world.BeginBuild();
-    SkinLoader* loader = BuildSkinLoader(nullptr, nullptr);
-    w.world.EndBuild();
+    SkinLoader* loader = [&] {
+        SceneBuild build(w.world);
+        return BuildSkinLoader(nullptr, nullptr);
+    }();
     EXPECT_TRUE(w.log.ContainsExact("Loading Skins... Card: default_card, Board: default_board"));
     ASSERT_EQ(loader->allCardSkins.size(), 3u);
     ASSERT_EQ(loader->allBoardSkins.size(), 3u);
