@@ -405,7 +405,7 @@ void MultiplayerGameManager::NetworkRender() {
     }
     if (CurrentTrumpSuit != _lastTrumpSuit) {
         _lastTrumpSuit = CurrentTrumpSuit;
-        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(static_cast<int>(_lastTrumpSuit));
+        if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTrumpUI(static_cast<int>(*_lastTrumpSuit));
     }
     // A new selector means a new round, which the selector leads.
     if (TrumpSelectorIndex != _lastSelector) {

@@ -161,7 +161,7 @@ private:
     int _lastT2 = 0;
     int _lastT1Tokens = -1;
     int _lastT2Tokens = -1;
-    Suit _lastTrumpSuit = static_cast<Suit>(99);  // no suit yet
+    std::optional<Suit> _lastTrumpSuit;  // none until the first one is shown
     /// The trump selector last lit; the first round's, seat 0, is lit when the match object is spawned.
     int _lastSelector = 0;
     Ref<CardObject> _currentlySelectedCard;
