@@ -25,7 +25,7 @@ namespace zuv {
 void MultiplayerGameManager::Awake() { Instance = this; }
 
 SessionRunner* MultiplayerGameManager::FindRunner() const {
-    if (SessionRunner* r = runner_.Get()) return r;
+    if (SessionRunner* r = _runner.Get()) return r;
     if (IsSpawned())
         if (SessionRunner* r = Runner()) return r;
     return World::Current().FindObjectOfType<SessionRunner>();
@@ -34,8 +34,8 @@ SessionRunner* MultiplayerGameManager::FindRunner() const {
 // Seating and the start of the match.
 
 void MultiplayerGameManager::Spawned() {
-    runner_ = Runner();
-    if (SessionRunner* runner = runner_.Get()) runner->AddCallbacks(this);
+    _runner = Runner();
+    if (SessionRunner* runner = _runner.Get()) runner->AddCallbacks(this);
     GameObject* watcherObject = GameObject::Create("SessionWatcher");
     watcherObject->AddComponent<NetworkSessionWatcher>()->Watch(gameObject());
     if (HasStateAuthority()) {
@@ -56,7 +56,7 @@ void MultiplayerGameManager::Spawned() {
         ui->HighlightCurrentPlayer(CurrentPlayerTurn);
         ui->UpdateScores(Team1Score, Team2Score);
     }
-    SessionRunner* runner = runner_.Get();
+    SessionRunner* runner = _runner.Get();
     _wasIOriginalHost = runner && runner->IsMasterClient();
 }
 
@@ -122,13 +122,13 @@ int MultiplayerGameManager::PlayerAtSeat(int seat) const {
 
 void MultiplayerGameManager::RPC_NotifySceneLoaded() {
     const int sender = static_cast<int>(CurrentRpc().source.id);
-    if (!referee_.CountReport(sender)) {
+    if (!_referee.CountReport(sender)) {
         Log::Warning("A second seat report from player " + std::to_string(sender) + " is not counted.");
         return;
     }
     PlayersReadyCount = PlayersReadyCount + 1;
     Log::Info("Player Ready! Total: " + std::to_string(PlayersReadyCount.Get()) + "/4");
-    if (PlayersReadyCount >= 4 && CurrentState == GameState::Waiting && referee_.TakeStart())
+    if (PlayersReadyCount >= 4 && CurrentState == GameState::Waiting && _referee.TakeStart())
         StartCoroutine(StartGameRoutine());
 }
 
@@ -141,7 +141,7 @@ Task MultiplayerGameManager::StartGameRoutine() {
     CurrentState = GameState::Dealing;
     if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) {
         deck->Server_StartDeal(true);
-        referee_.StartRound(deck->CurrentOrder());
+        _referee.StartRound(deck->CurrentOrder());
     }
 }
 
@@ -175,12 +175,12 @@ void MultiplayerGameManager::PlayerSelectedTrump(int suit) {
 void MultiplayerGameManager::RPC_ConfirmTrump(Suit suit) {
     const int sender = static_cast<int>(CurrentRpc().source.id);
     const match::Verdict v =
-        referee_.CheckTrump(CurrentState, sender, PlayerAtSeat(TrumpSelectorIndex), static_cast<int>(suit));
+        _referee.CheckTrump(CurrentState, sender, PlayerAtSeat(TrumpSelectorIndex), static_cast<int>(suit));
     if (v != match::Verdict::Accepted) {
         Log::Warning("Trump confirmation from player " + std::to_string(sender) + " refused: " + match::VerdictText(v));
         return;
     }
-    referee_.RecordTrump();
+    _referee.RecordTrump();
     CurrentTrumpSuit = suit;
     Log::Info(std::string("Trump Selected: ") + SuitName(suit));
     OnTrumpChosen(suit);
@@ -252,7 +252,7 @@ Task MultiplayerGameManager::RelayHandAfter() {
 
 void MultiplayerGameManager::RPC_PlayCard(int cardIndex, int playerIndex) {
     const int sender = static_cast<int>(CurrentRpc().source.id);
-    const match::Verdict v = referee_.CheckPlay(CurrentState, CardsPlayedInTrick, CurrentPlayerTurn, sender,
+    const match::Verdict v = _referee.CheckPlay(CurrentState, CardsPlayedInTrick, CurrentPlayerTurn, sender,
                                                 PlayerAtSeat(playerIndex), playerIndex, cardIndex);
     if (v != match::Verdict::Accepted) {
         Log::Warning("Card " + std::to_string(cardIndex) + " for seat " + std::to_string(playerIndex) +
@@ -265,7 +265,7 @@ void MultiplayerGameManager::RPC_PlayCard(int cardIndex, int playerIndex) {
         _currentTrickCards.clear();
     }
     _currentTrickCards.push_back({playerIndex, card});
-    referee_.RecordPlay(playerIndex, cardIndex);
+    _referee.RecordPlay(playerIndex, cardIndex);
     CardsPlayedInTrick = CardsPlayedInTrick + 1;
     const int next = match::NextSeat(CurrentPlayerTurn);
     ShowCardPlayed(cardIndex, playerIndex, next);
@@ -297,14 +297,14 @@ void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, 
 }
 
 int MultiplayerGameManager::CalculateTrickWinner() const {
-    return match::TrickWinnerSeat(referee_.Trick(), CurrentTrumpSuit);
+    return match::TrickWinnerSeat(_referee.Trick(), CurrentTrumpSuit);
 }
 
 Task MultiplayerGameManager::ResolveTrickRoutine() {
     co_await WaitForSeconds(RESOLVE_DELAY);
     const int winner = CalculateTrickWinner();
     Log::Info("Trick Finished! Winner: Player " + std::to_string(winner));
-    const auto bySeat = referee_.TrickCardsBySeat();
+    const auto bySeat = _referee.TrickCardsBySeat();
     const std::vector<std::int32_t> cardIDs(bySeat.begin(), bySeat.end());
     if (match::IsTeam1(winner))
         Team1Score = Team1Score + 1;
@@ -315,7 +315,7 @@ Task MultiplayerGameManager::ResolveTrickRoutine() {
     if (Team1Score + Team2Score != 8) {
         CardsPlayedInTrick = 0;
         _currentTrickCards.clear();
-        referee_.ClearTrick();
+        _referee.ClearTrick();
         CurrentPlayerTurn = winner;
         co_return;
     }
@@ -375,7 +375,7 @@ Task MultiplayerGameManager::ResetRoundRoutine() {
     CurrentState = GameState::Dealing;
     if (deck) {
         deck->Server_StartDeal(true);
-        referee_.StartRound(deck->CurrentOrder());
+        _referee.StartRound(deck->CurrentOrder());
     }
 }
 
@@ -506,7 +506,7 @@ void MultiplayerGameManager::ForceDisconnect(const std::string& reason) {
 }
 
 void MultiplayerGameManager::Despawned() {
-    if (SessionRunner* runner = runner_.Get()) runner->RemoveCallbacks(this);
+    if (SessionRunner* runner = _runner.Get()) runner->RemoveCallbacks(this);
 }
 
 }  // namespace zuv

@@ -134,7 +134,7 @@ public:
     void OnDisconnectedFromServer(session::SessionClient& client, ShutdownReason reason) override;
 
     /// The authority's record of the round in play.
-    const match::MatchReferee& Referee() const { return referee_; }
+    const match::MatchReferee& Referee() const { return _referee; }
 
 private:
     Task InitializeSeatsRoutine();
@@ -168,8 +168,8 @@ private:
     std::vector<TrickCardInfo> _currentTrickCards;
     /// Set when this peer sent its card and cleared when a card is shown, so a second tap sends nothing.
     bool _playPending = false;
-    match::MatchReferee referee_;
-    Ref<SessionRunner> runner_;
+    match::MatchReferee _referee;
+    Ref<SessionRunner> _runner;
 };
 
 }  // namespace zuv
