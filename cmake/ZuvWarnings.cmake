@@ -1,5 +1,10 @@
 # Warnings and sanitizers applied to every target of the project.
 add_compile_options(-Wall -Wextra)
+# CI fails on any warning; a local build only reports them, so a newer compiler's new
+# warning never stops a developer.
+if(ZUV_WERROR)
+  add_compile_options(-Werror)
+endif()
 if(ZUV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -311,7 +311,9 @@ protected:
         }
     }
     void SetUp() override {
-        if (GetParam().tcp) ASSERT_TRUE(daemon->Ready()) << "zuv-sessiond did not start";
+        if (GetParam().tcp) {
+            ASSERT_TRUE(daemon->Ready()) << "zuv-sessiond did not start";
+        }
     }
     std::unique_ptr<session::ClientTransport> Connect() override {
         if (GetParam().tcp) return std::make_unique<session::TcpClientTransport>(daemon->Address());
