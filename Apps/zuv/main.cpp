@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Apps/zuv/ClickTargetReport.h"
 #include "Apps/zuv/FrameLoop.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Core/Log.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         });
 
         RegisterAllScenes();
+        ClickTargetReport::StartFromEnvironment(world);
         if (!OpenFirstScene(world)) {
             std::fprintf(stderr, "zuv: the game's scenes are not built yet; nothing to show.\n");
             status = 2;

@@ -401,6 +401,7 @@ void MultiplayerGameManager::NetworkRender() {
     if (Team1Tokens != _lastT1Tokens || Team2Tokens != _lastT2Tokens) {
         _lastT1Tokens = Team1Tokens;
         _lastT2Tokens = Team2Tokens;
+        Log::Info("Tokens: Team 1 " + std::to_string(_lastT1Tokens) + ", Team 2 " + std::to_string(_lastT2Tokens));
         if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateTokens(_lastT1Tokens, _lastT2Tokens);
     }
     if (CurrentTrumpSuit != _lastTrumpSuit) {

@@ -10,19 +10,10 @@ set -uo pipefail
 bin=${1:?bin dir}
 out=${2:?output dir}
 
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e-lib.sh"
 if [[ ${1:-} != --inside ]]; then
-  for tool in xvfb-run Xvfb xdotool import; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIPPED: $tool is not installed (the real-window test needs xvfb, xauth, xdotool and imagemagick)"
-      exit 77
-    fi
-  done
-  for b in zuv zuv-api zuv-e2e-points; do
-    if [[ ! -x $bin/$b ]]; then
-      echo "SKIPPED: $bin/$b is not built"
-      exit 77
-    fi
-  done
+  e2e_require "$bin" "xvfb-run Xvfb xdotool import" "zuv zuv-api zuv-e2e-points"
 fi
 
 if [[ ${1:-} == --inside ]]; then
@@ -130,29 +121,10 @@ fi
 api_pid=""
 cleanup() { [[ -n $api_pid ]] && kill "$api_pid" 2>/dev/null; wait 2>/dev/null; }
 trap cleanup EXIT
-fifo="$out/api.fifo"
-mkfifo "$fifo"
-exec 3<>"$fifo"  # held open for the server's whole run, so its later output never breaks the pipe
-"$bin/zuv-api" --port 0 --db "$out/api.sqlite" >"$fifo" 2>"$out/zuv-api.log" &
-api_pid=$!
-line=""
-if ! read -r -t 10 line <&3 || [[ $line != listening\ on\ * ]]; then
-  echo "FAILED: zuv-api did not start (see $out/zuv-api.log)" >&2
-  exit 1
-fi
-api=${line#listening on }
-
+e2e_start_service "$bin/zuv-api" "$out" --db "$out/api.sqlite" || exit 1
+api_pid=$e2e_pid
+# Nothing listens on the session port: this run never goes online.
 config="$out/config.json"
-cat >"$config" <<JSON
-{
-  "game_api_base": "http://$api",
-  "settings_api_base": "http://$api/api/",
-  "settings_api_token": "local-settings-token",
-  "probe_url": "http://$api/ping",
-  "session_server": "127.0.0.1:9",
-  "push_app_id": "local-push-app",
-  "reachability": "any"
-}
-JSON
+e2e_write_config "$config" "$e2e_address" "127.0.0.1:9"
 
 timeout 150 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$0" --inside "$bin" "$out" "$config"
