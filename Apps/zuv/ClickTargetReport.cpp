@@ -121,6 +121,7 @@ std::string ClickTargetReport::Describe() {
         out += "button\t" + std::to_string(static_cast<int>(c.x)) + "\t" + std::to_string(static_cast<int>(c.y)) + "\t" +
                PathOf(s->gameObject()) + "\n";
     }
+    if (const GameObject* focus = events.currentSelectedGameObject()) out += "focus\t" + PathOf(focus) + "\n";
     for (const Text* t : world_->FindObjectsOfType<Text>())
         if (t->isActiveAndEnabled() && !t->text.empty())
             out += "text\t" + PathOf(t->gameObject()) + "\t" + OneLine(t->text) + "\n";

@@ -5,6 +5,7 @@
 // whatever the layout. Lines:
 //   scene  NAME
 //   button X Y PATH                     a widget that reacts, topmost at its centre
+//   focus  PATH                         the selected widget (the one typing goes to)
 //   text   PATH CONTENT                 every label shown
 //   card   X Y INDEX OWNER SELECTED
 //          a face-up card of a hand that may be played, at a point where a tap reaches it

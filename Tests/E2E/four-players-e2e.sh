@@ -73,6 +73,7 @@ text_of() {  # PLAYER PATH-SUFFIX -> the label's text
 text_matches() { [[ $(text_of "$1" "$2") =~ $3 ]]; }
 scene_is() { grep -qxF "scene	$2" "$(report_of "$1")" 2>/dev/null; }
 has_button() { button_at "$1" "$2" >/dev/null; }
+has_focus() { awk -F'\t' -v s="$2" '$1 == "focus" && substr($2, length($2) - length(s) + 1) == s { f = 1 } END { exit !f }' "$(report_of "$1")" 2>/dev/null; }
 hand_of() { awk -F'\t' '$1 == "card" { print $4, $5 }' "$(report_of "$1")" 2>/dev/null; }
 hand_size_is() { [[ $(hand_of "$1" | wc -l) -eq $2 ]]; }
 card_line() { awk -F'\t' -v c="$2" '$1 == "card" && $4 == c { print $2, $3, $6; f = 1; exit } END { exit !f }' "$(report_of "$1")" 2>/dev/null; }
@@ -149,6 +150,7 @@ if [[ $mode == friends ]]; then
   for p in 1 2 3; do
     press "$p" /SelectionPanel/JoinButton 15
     press "$p" /InputPanel/HiddenInput
+    wait_until 5 "player $p's code field never took the typing" has_focus "$p" /InputPanel/HiddenInput
     DISPLAY=${disp[p]} xdotool type --delay 20 "$code"
     wait_until 5 "player $p's code boxes do not show $code" text_matches "$p" /CodeRow/Digit5/Text "^${code:5:1}\$"
     press "$p" /InputPanel/SubmitButton
@@ -196,6 +198,9 @@ for p in "${players[@]}"; do
   player_at[$seat]=$p
 done
 ((${#player_at[@]} == 4)) || fail "the four hands are not at four seats"
+# Player 0 opened the session (created the room, or pressed first), so it is the master client,
+# seated at 0, and chooses the first round's trump.
+[[ ${seat_of[0]} == 0 ]] || fail "player 0, the master client, sits at seat ${seat_of[0]}, not 0"
 [[ ${seat_of[$chooser]} == 0 ]] || fail "the trump choice went to seat ${seat_of[$chooser]}, not seat 0"
 echo "seats ${seat_of[0]} ${seat_of[1]} ${seat_of[2]} ${seat_of[3]} (players 0-3), trump chosen by player $chooser after $(elapsed)s"
 
