@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <system_error>
 #include <vector>
 
@@ -30,6 +31,19 @@ std::string OneLine(std::string s) {
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return s;
 }
+
+// One report line: the fields joined by tabs.
+void AddLine(std::string& out, std::initializer_list<std::string> fields) {
+    const char* gap = "";
+    for (const std::string& f : fields) {
+        out += gap;
+        out += f;
+        gap = "\t";
+    }
+    out += '\n';
+}
+
+std::string Number(float v) { return std::to_string(std::lround(v)); }
 
 bool IsWithin(const GameObject* g, const GameObject* ancestor) {
     for (; g; g = g->parent())
@@ -109,7 +123,8 @@ void ClickTargetReport::StartFromEnvironment(World& world) {
 }
 
 std::string ClickTargetReport::Describe() {
-    std::string out = "scene\t" + world_->ActiveScene().name() + "\n";
+    std::string out;
+    AddLine(out, {"scene", world_->ActiveScene().name()});
     const EventSystem& events = EventSystem::current();
     const Vec2 screen = UIScreen::Size();
     for (const Selectable* s : world_->FindObjectsOfType<Selectable>()) {
@@ -118,30 +133,27 @@ std::string ClickTargetReport::Describe() {
         const Vec2 c = rect->screenCenter();
         if (c.x < 0 || c.y < 0 || c.x >= screen.x || c.y >= screen.y) continue;
         if (!IsWithin(events.Raycast(c).gameObject(), s->gameObject())) continue;
-        out += "button\t" + std::to_string(static_cast<int>(c.x)) + "\t" + std::to_string(static_cast<int>(c.y)) + "\t" +
-               PathOf(s->gameObject()) + "\n";
+        AddLine(out, {"button", Number(c.x), Number(c.y), PathOf(s->gameObject())});
     }
-    if (const GameObject* focus = events.currentSelectedGameObject()) out += "focus\t" + PathOf(focus) + "\n";
+    if (const GameObject* focus = events.currentSelectedGameObject()) AddLine(out, {"focus", PathOf(focus)});
     for (const Text* t : world_->FindObjectsOfType<Text>())
         if (t->isActiveAndEnabled() && !t->text.empty())
-            out += "text\t" + PathOf(t->gameObject()) + "\t" + OneLine(t->text) + "\n";
+            AddLine(out, {"text", PathOf(t->gameObject()), OneLine(t->text)});
 
     if (const Camera* camera = Camera::main()) {
         for (const CardObject* card : world_->FindObjectsOfType<CardObject>()) {
             const auto* box = card->gameObject()->GetComponent<BoxCollider2D>();
             if (!card->isFaceUp || !card->myData || !box || card->gameObject()->isDestroying()) continue;
-            const int index = CardIndex(card->myData->suit, card->myData->rank);
+            const std::string index = std::to_string(CardIndex(card->myData->suit, card->myData->rank));
             if (!card->isPlayable) {
                 const Vec3 at = camera->WorldToScreenPoint(card->transform().position(), static_cast<int>(screen.x),
                                                            static_cast<int>(screen.y));
-                out += "table\t" + std::to_string(std::lround(at.x)) + "\t" + std::to_string(std::lround(at.y)) + "\t" +
-                       std::to_string(index) + "\n";
+                AddLine(out, {"table", Number(at.x), Number(at.y), index});
                 continue;
             }
             const Pixel p = TapPoint(*card, *box, *camera, screen, events).value_or(Pixel{-1, -1});
-            out += "card\t" + std::to_string(p.x) + "\t" + std::to_string(p.y) + "\t" +
-                   std::to_string(index) + "\t" +
-                   std::to_string(card->ownerIndex) + "\t" + (card->isSelected ? "1" : "0") + "\n";
+            AddLine(out, {"card", std::to_string(p.x), std::to_string(p.y), index, std::to_string(card->ownerIndex),
+                          card->isSelected ? "1" : "0"});
         }
     }
     return out;

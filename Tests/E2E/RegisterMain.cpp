@@ -2,8 +2,8 @@
 // a user with zuv-api's real registration request, then writes the client's preferences as the
 // registration form leaves them (English chosen, the token and the user id stored).
 //   zuv-e2e-register HOST:PORT DATA_DIR USERNAME PHONE
-#include <cstdio>
 #include <httplib.h>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -29,16 +29,20 @@ int main(int argc, char** argv) {
     httplib::Client api(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
     api.set_connection_timeout(5);
     api.set_read_timeout(5);
-    const nlohmann::json body = {{"username", argv[3]},      {"phoneNumber", argv[4]},
-                                 {"countryCode", "+94"},     {"country", "LKR"},
-                                 {"platformName", EconomyAPI::PLATFORM_NAME}, {"email", "filler"}};
+    const nlohmann::json body = {{"username", argv[3]},
+                                 {"phoneNumber", argv[4]},
+                                 {"countryCode", "+94"},
+                                 {"country", "LKR"},
+                                 {"platformName", EconomyAPI::PLATFORM_NAME},
+                                 {"email", "filler"}};
     const httplib::Result answer = api.Post("/api/users", body.dump(), "application/json");
     if (!answer || (answer->status != 200 && answer->status != 201)) {
         std::fprintf(stderr, "zuv-e2e-register: the registration failed (%s)\n",
                      answer ? std::to_string(answer->status).c_str() : httplib::to_string(answer.error()).c_str());
         return 1;
     }
-    const nlohmann::json user = nlohmann::json::parse(answer->body, nullptr, false).value("user", nlohmann::json::object());
+    const nlohmann::json user =
+        nlohmann::json::parse(answer->body, nullptr, false).value("user", nlohmann::json::object());
     if (!user.contains("authToken") || !user.contains("id")) {
         std::fprintf(stderr, "zuv-e2e-register: no user in %s\n", answer->body.c_str());
         return 1;

@@ -21,6 +21,7 @@ e2e_require "$bin" "Xvfb xdotool import convert" "zuv zuv-api zuv-sessiond zuv-e
 
 rm -rf "$out"
 mkdir -p "$out"
+exec > >(tee "$out/run.txt") 2>&1
 started_us=${EPOCHREALTIME/./}
 
 pids=()
