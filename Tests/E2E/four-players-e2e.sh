@@ -28,7 +28,7 @@ pids=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
+  wait "${pids[@]}" 2>/dev/null  # not the log's tee, which ends with this script's output
 }
 trap cleanup EXIT
 
@@ -139,6 +139,7 @@ echo "four windows of ${ww}x$wh on ${disp[*]} after $(elapsed)s"
 for p in "${players[@]}"; do
   wait_until 20 "player $p never reached the main menu" scene_is "$p" MainMenu
 done
+echo "four main menus after $(elapsed)s"
 
 # Into one match.
 if [[ $mode == friends ]]; then
@@ -248,8 +249,9 @@ play_card() {
   local p=$1 seat=$2 card=$3 deadline=$((${EPOCHREALTIME/./} + 15000000)) line x y selected
   until has_played "$p" "$seat" "$card"; do
     ((${EPOCHREALTIME/./} < deadline)) || fail "player $p could not play card $card"
-    at_rest=""
-    card_at_rest "$p" "$card"
+    # The hand lies still until a card of it is lifted: only the second click waits for rest.
+    at_rest=$(card_line "$p" "$card")
+    [[ $at_rest == *" 1" ]] && { card_at_rest "$p" "$card" || at_rest=""; }
     read -r x y selected <<<"${at_rest:--1 -1 0}"
     if ((x < 0)); then sleep 0.05; continue; fi
     click "$p" "$x" "$y"
