@@ -171,12 +171,13 @@ else
     wait_until 15 "player $p reached neither the province choice nor matchmaking" searching_or_choosing "$p"
     if scene_is "$p" ProvinceSelect; then press "$p" /SaveButton; fi
   done
-  # Presses one after another, each once the previous player sits in a session: four presses in
-  # the same moment are a case of their own, tested without windows.
-  for p in "${players[@]}"; do
-    press "$p" /FindPlayersButton 15
-    wait_until 15 "player $p never got into a session" text_matches "$p" /Status '^(Waiting for players|Searching \(|Starting)'
-  done
+  # Player 0 presses first and the others once its session is open, so each of them finds it in
+  # its first list: four presses in the same moment (no session to find) are a case of their own.
+  in_session() { text_matches "$1" /Status '^(Waiting for players|Searching \(|Starting)'; }
+  press 0 /FindPlayersButton 15
+  wait_until 15 "player 0 never opened a session" in_session 0
+  for p in 1 2 3; do press "$p" /FindPlayersButton 15; done
+  for p in 1 2 3; do wait_until 15 "player $p never got into player 0's session" in_session "$p"; done
 fi
 echo "four players in one session after $(elapsed)s"
 
