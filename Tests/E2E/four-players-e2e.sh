@@ -273,6 +273,36 @@ wait_until_quietly() {  # LIMIT CMD...: like wait_until, without failing
   done
 }
 
+# A card of PLAYER's hand that is not of the led suit, when it also holds the led suit.
+off_suit_card() {
+  local led=$1 card off="" follows=""
+  while read -r card _; do
+    if ((card / 8 == led)); then follows=1; elif [[ -z $off ]]; then off=$card; fi
+  done < <(hand_of "$2")
+  [[ -n $follows && -n $off ]] && echo "$off"
+}
+card_moved() { [[ $(card_line "$1" "$3") != "$4" ]] || has_played "$1" "$2" "$3"; }  # PLAYER SEAT CARD LINE
+# Taps an off-suit CARD twice while PLAYER holds the led suit: the table refuses it (the card
+# shakes and stays in the hand) and nothing is played.
+refuse_card() {
+  local p=$1 seat=$2 card=$3 deadline=$((${EPOCHREALTIME/./} + 10000000)) x y selected
+  while :; do
+    ((${EPOCHREALTIME/./} < deadline)) || fail "player $p's off-suit tap on card $card was never refused"
+    at_rest=""
+    card_at_rest "$p" "$card"
+    read -r x y selected <<<"${at_rest:--1 -1 0}"
+    if ((x < 0)); then sleep 0.05; continue; fi
+    click "$p" "$x" "$y"
+    if ((selected == 0)); then
+      wait_until_quietly 1 card_selected "$p" "$seat" "$card"
+    elif wait_until_quietly 1 card_moved "$p" "$seat" "$card" "$at_rest"; then
+      break
+    fi
+  done
+  ! has_played "$p" "$seat" "$card" || fail "seat $seat was let play card $card off suit"
+  wait_until 2 "card $card left player $p's hand on an off-suit tap" card_at_rest "$p" "$card"
+}
+
 # A window's four table cards shown and at rest: two reads 60 ms apart that agree.
 table_at_rest() {
   local first
@@ -297,13 +327,18 @@ shoot_trick() {
 }
 
 wait_until 15 "the four tables never showed the opening token count" all_logged_times "Tokens: Team 1 10, Team 2 10" 1
-leader=0
+leader=0 refused=""
 team1=0 team2=0
 plays=0
 for trick in 1 2 3 4 5 6 7 8; do
   led=-1 seat=$leader record=""
   for _ in 1 2 3 4; do
     p=${player_at[$seat]}
+    if [[ -z $refused ]] && ((led >= 0)) && off=$(off_suit_card "$led" "$p"); then
+      refuse_card "$p" "$seat" "$off"
+      refused="seat $seat's tap on off-suit card $off refused in trick $trick"
+      echo "$refused"
+    fi
     card=$(pick_card "$led" "$p")
     [[ -n $card ]] || fail "player $p has no card to play in trick $trick"
     play_card "$p" "$seat" "$card"
@@ -353,4 +388,5 @@ done
 rm -f "$out/disagreement.txt"
 [[ $(grep -c "played card" "${dir[0]}/match.txt") -eq 32 ]] || fail "the round did not hold 32 plays"
 [[ -n $shots ]] || fail "no trick was ever shown at rest in all four windows"
+[[ -n $refused ]] || echo "note: no seat ever held the led suit beside another suit; no off-suit tap was tried"
 echo "PASSED: $mode, one whole round by four real clients in $(elapsed)s; screenshots: $out/trick$shots-all.png"
