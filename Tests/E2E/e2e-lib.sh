@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Shared by the real-window scripts (sourced): the skip checks and the start of a local service.
 
 # Exits 77 (skipped) with one line when a tool or a built binary is missing.

@@ -15,6 +15,7 @@ mode=${1:?friends or matchmaking}
 bin=${2:?bin dir}
 out=${3:?output dir}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=Tests/E2E/e2e-lib.sh
 source "$here/e2e-lib.sh"
 [[ $mode == friends || $mode == matchmaking ]] || { echo "usage: $0 friends|matchmaking BIN_DIR OUT_DIR" >&2; exit 2; }
 e2e_require "$bin" "Xvfb xdotool import convert" "zuv zuv-api zuv-sessiond zuv-e2e-register"
@@ -58,8 +59,13 @@ wait_until() {
   local deadline=$((${EPOCHREALTIME/./} + limit * 1000000))
   until "$@" >/dev/null; do
     ((${EPOCHREALTIME/./} < deadline)) || fail "$what (waited ${limit}s)"
+    clients_alive
     sleep 0.05
   done
+}
+clients_alive() {
+  local p
+  for p in "${!client[@]}"; do kill -0 "${client[p]}" 2>/dev/null || fail "player $p's client exited"; done
 }
 
 # What a client's report shows (tab-separated; see Apps/zuv/ClickTargetReport.h).
@@ -79,7 +85,6 @@ hand_of() { awk -F'\t' '$1 == "card" { print $4, $5 }' "$(report_of "$1")" 2>/de
 hand_size_is() { [[ $(hand_of "$1" | wc -l) -eq $2 ]]; }
 card_line() { awk -F'\t' -v c="$2" '$1 == "card" && $4 == c { print $2, $3, $6; f = 1; exit } END { exit !f }' "$(report_of "$1")" 2>/dev/null; }
 table_cards() { awk -F'\t' '$1 == "table"' "$(report_of "$1")" 2>/dev/null; }
-logged() { grep -qF -- "$2" "$(log_of "$1")" 2>/dev/null; }
 ends_line() { grep -qE -- "$2\$" "$(log_of "$1")" 2>/dev/null; }  # PLAYER REGEX: a log line ends so
 count_logged() { grep -cF -- "$2" "$(log_of "$1")" 2>/dev/null; }
 all_logged_times() {  # TEXT N: every log holds TEXT at least N times
@@ -210,11 +215,11 @@ echo "seats ${seat_of[0]} ${seat_of[1]} ${seat_of[2]} ${seat_of[3]} (players 0-3
 # The winner of a trick by the rules: the highest trump, else the highest of the led suit.
 #   trick_winner TRUMP "SEAT:CARD ..." (in the order played)
 trick_winner() {
-  local trump=$1 best="" play seat card bseat bcard
+  local trump=$1 best="" play card bcard
   for play in $2; do
-    seat=${play%:*} card=${play#*:}
+    card=${play#*:}
     if [[ -z $best ]]; then best=$play; continue; fi
-    bseat=${best%:*} bcard=${best#*:}
+    bcard=${best#*:}
     if ((card / 8 == trump && bcard / 8 != trump)) ||
       ((card / 8 == bcard / 8 && card % 8 > bcard % 8)); then
       best=$play
@@ -247,9 +252,10 @@ has_played() { ends_line "$1" "$(played_line "$2" "$3")"; }  # PLAYER SEAT CARD
 # Plays CARD from PLAYER at SEAT by two clicks (the first lifts it, the second plays it). A
 # click the table cannot take yet (its turn not yet shown there) is repeated.
 play_card() {
-  local p=$1 seat=$2 card=$3 deadline=$((${EPOCHREALTIME/./} + 15000000)) line x y selected
+  local p=$1 seat=$2 card=$3 deadline=$((${EPOCHREALTIME/./} + 15000000)) x y selected
   until has_played "$p" "$seat" "$card"; do
     ((${EPOCHREALTIME/./} < deadline)) || fail "player $p could not play card $card"
+    clients_alive
     # The hand lies still until a card of it is lifted: only the second click waits for rest.
     at_rest=$(card_line "$p" "$card")
     [[ $at_rest == *" 1" ]] && { card_at_rest "$p" "$card" || at_rest=""; }

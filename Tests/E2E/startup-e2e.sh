@@ -11,6 +11,7 @@ bin=${1:?bin dir}
 out=${2:?output dir}
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=Tests/E2E/e2e-lib.sh
 source "$here/e2e-lib.sh"
 if [[ ${1:-} != --inside ]]; then
   e2e_require "$bin" "xvfb-run Xvfb xdotool import" "zuv zuv-api zuv-e2e-points"
