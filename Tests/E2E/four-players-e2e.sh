@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Four real clients, each in its own X window on its own Xvfb server, against a real zuv-api
 # and zuv-sessiond on 127.0.0.1. They meet in a friends' room (the first creates it, the others
-# join by the code its screen shows) or through random matchmaking (each presses Find Players),
-# then play one whole round by real clicks. Every client reports where its buttons and playable
-# cards are (ZUV_TEST_TARGETS); the script clicks there with xdotool, always a card the rules
-# allow for the seat whose turn it is, and checks that each trick goes to the winner the rules
-# name, that the round's token change follows the token rule, and that the four logs agree on
-# every play, every trick winner and every token count. Screenshots of the four windows at the
-# first trick land in the output folder.
+# join by the code its screen shows) or through random matchmaking (all four press Find Players
+# at once), then play one whole round by real clicks. Every client reports where its buttons
+# and playable cards are (ZUV_TEST_TARGETS); the script clicks there with xdotool, always a
+# card the rules allow for the seat whose turn it is (and once an off-suit card, which must be
+# refused), and checks that each trick goes to the winner the rules name, that the round's
+# token change follows the token rule, and that the four logs agree on every play, every trick
+# winner and every token count. Screenshots of the four windows at the first trick land in the
+# output folder.
 #   four-players-e2e.sh friends|matchmaking BIN_DIR OUT_DIR      (exit 77: skipped)
 set -uo pipefail
 
@@ -176,15 +177,22 @@ else
     wait_until 15 "player $p reached neither the province choice nor matchmaking" searching_or_choosing "$p"
     if scene_is "$p" ProvinceSelect; then press "$p" /SaveButton; fi
   done
-  # Player 0 presses first and the others once its session is open, so each of them finds it in
-  # its first list: four presses in the same moment (no session to find) are a case of their own.
-  in_session() { text_matches "$1" /Status '^(Waiting for players|Searching \(|Starting)'; }
-  press 0 /FindPlayersButton 15
-  wait_until 15 "player 0 never opened a session" in_session 0
-  for p in 1 2 3; do press "$p" /FindPlayersButton 15; done
-  for p in 1 2 3; do wait_until 15 "player $p never got into player 0's session" in_session "$p"; done
+  # All four press Find Players in the same moment: each finds no session in its first list.
+  for p in "${players[@]}"; do
+    wait_until 15 "player $p shows no Find Players" has_button "$p" /FindPlayersButton
+  done
+  presses=()
+  for p in "${players[@]}"; do
+    # shellcheck disable=SC2046
+    click "$p" $(button_at "$p" /FindPlayersButton) &
+    presses+=($!)
+  done
+  wait "${presses[@]}"
 fi
-echo "four players in one session after $(elapsed)s"
+for p in "${players[@]}"; do
+  wait_until 30 "player $p never got into the match" scene_is "$p" MultiplayerGameScene
+done
+echo "four players in one match after $(elapsed)s"
 
 # The trump choice: the chooser's window shows the suits.
 chooser=""
@@ -206,9 +214,10 @@ for p in "${players[@]}"; do
   player_at[$seat]=$p
 done
 ((${#player_at[@]} == 4)) || fail "the four hands are not at four seats"
-# Player 0 opened the session (created the room, or pressed first), so it is the master client,
-# seated at 0, and chooses the first round's trump.
-[[ ${seat_of[0]} == 0 ]] || fail "player 0, the master client, sits at seat ${seat_of[0]}, not 0"
+# The room's host is the master client, seated at 0, and chooses the first round's trump.
+if [[ $mode == friends ]]; then
+  [[ ${seat_of[0]} == 0 ]] || fail "player 0, the room's host, sits at seat ${seat_of[0]}, not 0"
+fi
 [[ ${seat_of[$chooser]} == 0 ]] || fail "the trump choice went to seat ${seat_of[$chooser]}, not seat 0"
 echo "seats ${seat_of[0]} ${seat_of[1]} ${seat_of[2]} ${seat_of[3]} (players 0-3), trump chosen by player $chooser after $(elapsed)s"
 
