@@ -134,11 +134,17 @@ for p in "${players[@]}"; do
   client[p]=$!
   pids+=($!)
 done
-window_of() { DISPLAY=${disp[$1]} xdotool search --onlyvisible --name '^zuv$' 2>/dev/null | head -n 1; }
+# The window's place and size (a window found may still go away while the client starts).
+window_geometry() {
+  local wid geometry X="" Y="" WIDTH="" HEIGHT=""
+  wid=$(DISPLAY=${disp[$1]} xdotool search --onlyvisible --name '^zuv$' 2>/dev/null | head -n 1) || return 1
+  geometry=$(DISPLAY=${disp[$1]} xdotool getwindowgeometry --shell "$wid" 2>/dev/null) || return 1
+  eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$' <<<"$geometry")"
+  [[ -n $X && -n $Y && -n $WIDTH && -n $HEIGHT ]] || return 1
+  wx[$1]=$X wy[$1]=$Y ww=$WIDTH wh=$HEIGHT
+}
 for p in "${players[@]}"; do
-  wait_until 10 "player $p's window never appeared" window_of "$p"
-  eval "$(DISPLAY=${disp[p]} xdotool getwindowgeometry --shell "$(window_of "$p")")"
-  wx[p]=$X wy[p]=$Y ww=$WIDTH wh=$HEIGHT
+  wait_until 10 "player $p's window never appeared" window_geometry "$p"
 done
 echo "four windows of ${ww}x$wh on ${disp[*]} after $(elapsed)s"
 
