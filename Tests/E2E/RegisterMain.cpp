@@ -10,7 +10,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/EconomyAPI.h"
-#include "Scripts/UI/BootstrapLoader.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/UI/LocalizationManager.h"
 
 using namespace zuv;
@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
 
     Log::SetEcho(false);
     PlayerPrefs::Open(argv[2]);
-    PlayerPrefs::SetInt(BootstrapLoader::PREF_LANGUAGE, static_cast<int>(LocalizationManager::Language::English));
-    PlayerPrefs::SetString("Mobile", argv[4]);
+    PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, static_cast<int>(LocalizationManager::Language::English));
+    PlayerPrefs::SetString(PrefKeys::MOBILE, argv[4]);
     PlayerPrefs::SetString(EconomyAPI::PREF_ACCESS_TOKEN, user["authToken"].get<std::string>());
     PlayerPrefs::SetInt(EconomyAPI::PREF_USER_ID, user["id"].get<int>());
-    PlayerPrefs::SetString("Username", user.value("username", std::string(argv[3])));
-    PlayerPrefs::SetInt(BootstrapLoader::PREF_REGISTERED, 1);
+    PlayerPrefs::SetString(PrefKeys::USERNAME, user.value("username", std::string(argv[3])));
+    PlayerPrefs::SetInt(PrefKeys::IS_REGISTERED_USER, 1);
     const bool saved = PlayerPrefs::Save();
     PlayerPrefs::Close();
     return saved ? 0 : 1;
