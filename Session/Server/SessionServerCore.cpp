@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace zuv::session {
 
@@ -69,6 +70,7 @@ void SessionServerCore::Connect(ConnectionId id, double now)
     c.lastTraffic = now;
     c.budget = limits.inboundBurstBytes;
     c.budgetTime = now;
+    nextStaleCheck = std::min(nextStaleCheck, now + limits.helloTimeoutSeconds);
 }
 
 void SessionServerCore::Disconnect(ConnectionId id, double)
@@ -111,6 +113,9 @@ void SessionServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> f
         return;
     Connection& c = it->second;
     c.lastTraffic = now;
+    // Its hello may move its deadline nearer, where the idle limit is the shorter one.
+    if (!c.greeted)
+        nextStaleCheck = std::min(nextStaleCheck, now + limits.idleTimeoutSeconds);
     c.budget = std::min(limits.inboundBurstBytes, c.budget + (now - c.budgetTime) * limits.inboundBytesPerSecond);
     c.budgetTime = now;
     c.budget -= std::max<double>(limits.minimumFrameCost, static_cast<double>(frame.size()));
@@ -553,17 +558,29 @@ void SessionServerCore::SendOwedLists(double now)
     }
 }
 
-void SessionServerCore::Tick(double now)
+// Traffic only moves a deadline later (but for a hello, see Receive), so no connection can time out
+// before the nearest deadline the last scan saw, and connections are scanned only once it is near.
+void SessionServerCore::TimeOutSilent(double now)
 {
+    if (now < nextStaleCheck - 1e-6)
+        return;
     std::vector<std::pair<ConnectionId, bool>> stale;
+    nextStaleCheck = std::numeric_limits<double>::infinity();
     for (const auto& [id, c] : connections) {
         double limit = c.greeted ? limits.idleTimeoutSeconds : limits.helloTimeoutSeconds;
         if (now - c.lastTraffic > limit)
             stale.emplace_back(id, c.greeted);
+        else
+            nextStaleCheck = std::min(nextStaleCheck, c.lastTraffic + limit);
     }
     for (auto [id, greeted] : stale)
         Kill(id, CloseCode::TimedOut,
              greeted ? "no traffic for " + SecondsText(limits.idleTimeoutSeconds) + " s" : "no hello");
+}
+
+void SessionServerCore::Tick(double now)
+{
+    TimeOutSilent(now);
     if (listDirty && !lobby.empty() && now - lastListTime >= limits.listIntervalSeconds) {
         auto frame = EncodeList();
         for (ConnectionId id : lobby)

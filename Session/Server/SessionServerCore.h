@@ -135,6 +135,7 @@ private:
     void SendList(ConnectionId id);
     std::vector<std::uint8_t> EncodeList() const;
     void SendOwedLists(double now);
+    void TimeOutSilent(double now);
     void Log(LogLevel level, const std::string& line) const { if (log) log(level, line); }
     std::string Tag(const Session& s) const;
 
@@ -150,6 +151,8 @@ private:
     std::uint64_t nextSessionSerial = 1;
     bool listDirty = false;
     double lastListTime = -1e9;
+    // No connection times out before this (a lower bound on every connection's deadline).
+    double nextStaleCheck = 0;
     std::vector<std::uint8_t> scratch;
 };
 

@@ -250,6 +250,7 @@ void TcpSessionServer::Close(ConnectionId id)
     auto c = it->second;
     c->forgotten = true;
     c->closeDeadline = Now() + 2.0;
+    closing.push_back(c);
     if (!c->writeActive) {
         // Let the pending ErrorNotice go out with one more write, then close.
         asio::post(io, [this, c] {
@@ -282,9 +283,13 @@ void TcpSessionServer::ScheduleTick()
         core.Tick(now);
         // A closed connection whose last words are not taken within 2 s is cut off.
         std::vector<std::shared_ptr<Conn>> stuck;
-        for (auto& [id, c] : connections)
-            if (c->forgotten && now > c->closeDeadline)
+        std::erase_if(closing, [&](const std::shared_ptr<Conn>& c) {
+            if (!c->finished && now <= c->closeDeadline)
+                return false;
+            if (!c->finished)
                 stuck.push_back(c);
+            return true;
+        });
         for (auto& c : stuck)
             Finish(c, false);
         ScheduleTick();

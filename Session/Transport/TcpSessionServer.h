@@ -64,6 +64,8 @@ private:
     std::vector<std::uint8_t> readBuffer = std::vector<std::uint8_t>(64 * 1024);
     // Connections sent something in this pass of the loop; written once, at its end.
     std::vector<std::shared_ptr<Conn>> toFlush;
+    // Connections the core has closed, until their last words are out or their time is up.
+    std::vector<std::shared_ptr<Conn>> closing;
     bool flushPosted = false;
     ConnectionId nextId = 1;
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();

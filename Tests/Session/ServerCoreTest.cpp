@@ -401,6 +401,57 @@ TEST_F(ServerCoreTest, FloodersAndSilentClientsAreDisconnected)
     EXPECT_TRUE(out.closed.count(4)) << "no hello";
 }
 
+// Each silent connection is closed on the first tick past its own deadline, however its limit
+// compares with the others' and whatever the other connections were doing meanwhile.
+TEST(ServerCoreTimeOut, EachSilentConnectionClosesOnTheFirstTickPastItsDeadline)
+{
+    struct Case {
+        const char* what;
+        double idle, hello;
+        bool greets;         // the silent connection says hello at 0.5 s, then nothing
+        bool busyPeer;       // another connection pings every tick throughout
+        double closesAfter;  // the first tick past its deadline
+    };
+    const Case cases[] = {
+        {"greeted, the idle limit the longer", 3, 2, true, false, 3.75},
+        {"greeted, the idle limit the longer, beside a busy peer", 3, 2, true, true, 3.75},
+        {"greeted, the idle limit the shorter", 1, 5, true, false, 1.75},
+        {"never greeted, the hello limit the shorter", 3, 2, false, false, 2.5},
+        {"never greeted, the hello limit the shorter, beside a busy peer", 3, 2, false, true, 2.5},
+        {"never greeted, the hello limit the longer", 1, 5, false, false, 5.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingOutput out;
+        ServerLimits limits;
+        limits.idleTimeoutSeconds = c.idle;
+        limits.helloTimeoutSeconds = c.hello;
+        SessionServerCore core(out, limits, nullptr);
+        auto send = [&](ConnectionId id, const auto& m, double at) {
+            auto frame = EncodeFrame(m);
+            core.Receive(id, std::span(frame).subspan(FRAME_HEADER_BYTES), at);
+        };
+        if (c.busyPeer) {
+            core.Connect(1, 0);
+            send(1, Hello{}, 0);
+        }
+        core.Tick(0.25);
+        core.Connect(2, 0.25);
+        if (c.greets)
+            send(2, Hello{}, 0.5);
+        double closedAt = -1;
+        for (double t = 0.5; t <= 8 && closedAt < 0; t += 0.25) {
+            if (c.busyPeer)
+                send(1, Ping{}, t);
+            core.Tick(t);
+            if (out.closed.count(2))
+                closedAt = t;
+        }
+        EXPECT_EQ(closedAt, c.closesAfter);
+        EXPECT_FALSE(out.closed.count(1));
+    }
+}
+
 } // namespace
 } // namespace zuv::session::test
 

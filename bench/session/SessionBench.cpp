@@ -1,8 +1,8 @@
 // Session server figures: the round trip of a remote call between two peers through zuv-sessiond
-// on 127.0.0.1, alone and beside 500 busy sessions, and how many four-player sessions with match-like
-// traffic (each player one packet a second: a write and a call to every peer, about what a
-// 30 Hz client sends while cards are played) one server core carries before the p99 relay delay
-// passes 5 ms.
+// on 127.0.0.1, alone and beside busy sessions, and how many four-player sessions with match-like
+// traffic (each player one packet a second: a state write and a call to every peer, so a session
+// relays four plays a second where a table plays about one card a second) the server carries on one
+// core, pinned there, while the round trip of a remote call beside them stays under 1 ms at p99.
 #include "Session/Protocol/Messages.h"
 #include "Tools/zuv-sessiond/DaemonProcess.h"
 
@@ -16,7 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +322,62 @@ struct RttPair {
     ObjectId idA = 0, idB = 0;
 };
 
+// Raises this process's descriptor limit (its children inherit it) to want where allowed, the hard
+// limit too when privileged; returns the soft limit now in force.
+long RaiseDescriptors(long want)
+{
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 0;
+    auto wanted = static_cast<rlim_t>(want);
+    if (r.rlim_max < wanted) {
+        rlimit raised{wanted, wanted};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            return want;
+    }
+    if (r.rlim_cur < wanted) {
+        rlimit raised{std::min(r.rlim_max, wanted), r.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            r = raised;
+    }
+    return static_cast<long>(std::min<rlim_t>(r.rlim_cur, 1u << 30));
+}
+
+// The server gets one CPU of its own (the last this process may use) and everything here the
+// others, so its figure is one core's; with a single CPU, or ZUV_BENCH_UNPINNED set, nothing is pinned.
+struct CpuPlan {
+    int serverCpu = -1;
+    cpu_set_t others{};
+};
+
+CpuPlan PlanCpus()
+{
+    CpuPlan plan;
+    if (std::getenv("ZUV_BENCH_UNPINNED"))
+        return plan;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return plan;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            plan.serverCpu = cpu;
+    plan.others = allowed;
+    CPU_CLR(plan.serverCpu, &plan.others);
+    sched_setaffinity(0, sizeof plan.others, &plan.others);  // threads started later inherit it
+    return plan;
+}
+
+void PinServer(const CpuPlan& plan, const DaemonProcess& daemon)
+{
+    if (plan.serverCpu < 0 || !daemon.Ready())
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(plan.serverCpu, &one);
+    sched_setaffinity(daemon.Pid(), sizeof one, &one);
+}
+
 bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, double seconds)
 {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -338,7 +396,7 @@ bool WaitReady(std::vector<std::unique_ptr<LoadShard>>& shards, int clients, dou
 
 // What liveness costs: a fresh server holds 1,000 four-player sessions whose players either only
 // keep their quiet session alive or have gone silent (a dead link, its seat kept for the grace).
-void Liveness() {
+void Liveness(const CpuPlan& plan) {
     const int SESSIONS = 1000, SHARDS = 3;
     std::printf(
         "\nliveness: %d four-player sessions (%d connections) on a fresh server; seat grace %.0f s, keep-alive %.0f "
@@ -348,6 +406,7 @@ void Liveness() {
     for (Traffic traffic : {Traffic::KeepAliveOnly, Traffic::Silent}) {
         DaemonProcess daemon;
         if (!daemon.Ready()) return;
+        PinServer(plan, daemon);
         long baseRss = daemon.RssKb();
         std::vector<std::unique_ptr<LoadShard>> shards;
         for (int i = 0; i < SHARDS; ++i) {
@@ -394,12 +453,23 @@ void Liveness() {
 int main()
 {
     signal(SIGPIPE, SIG_IGN);
-    DaemonProcess daemon;
+    const int MAX_SESSIONS = 6000;
+    // Every player is a socket here and a connection there, which keeps a tenth of its limit spare.
+    auto descriptorsFor = [](int sessions) { return static_cast<long>(sessions) * 4 * 10 / 9 + 256; };
+    long descriptors = RaiseDescriptors(descriptorsFor(MAX_SESSIONS));
+    CpuPlan plan = PlanCpus();
+    DaemonProcess daemon(std::vector<std::string>{"--max-connections", std::to_string(MAX_SESSIONS * 4 + 64)});
     if (!daemon.Ready()) {
         std::printf("zuv-sessiond did not start\n");
         return 1;
     }
-    std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop (one core)\n", daemon.Port());
+    PinServer(plan, daemon);
+    if (plan.serverCpu >= 0)
+        std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop pinned to CPU %d, the load on the other %d\n",
+                    daemon.Port(), plan.serverCpu, CPU_COUNT(&plan.others));
+    else
+        std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop, not pinned\n",
+                    daemon.Port());
     long baseRss = daemon.RssKb();
 
     {
@@ -409,7 +479,7 @@ int main()
         std::printf("remote call round trip, 2 peers, 1 session:            median %.3f ms  p99 %.3f ms\n", median, p99);
     }
 
-    const int SHARDS = 3;
+    const int SHARDS = 4;
     std::vector<std::unique_ptr<LoadShard>> shards;
     for (int i = 0; i < SHARDS; ++i) {
         shards.push_back(std::make_unique<LoadShard>(daemon.Port()));
@@ -419,27 +489,26 @@ int main()
         for (int s = 0; s < count; ++s)
             shards[(first + s) % SHARDS]->AddSessions(first + s, 1);
     };
-    addSessions(0, 500);
-    if (WaitReady(shards, 2000, 10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        RttPair pair(daemon.Port(), "rtt-busy");
-        pair.Measure(200);
-        auto [median, p99] = pair.Measure(3000);
-        std::printf("remote call round trip, 2 peers, 500 busy sessions by: median %.3f ms  p99 %.3f ms\n", median, p99);
-    } else {
-        std::printf("could not bring up 500 sessions\n");
-    }
 
-    std::printf("\nfour-player sessions, each player sending a write and a call to every peer once a second:\n");
-    std::printf("%9s %12s %14s %14s %12s %12s %14s\n", "sessions", "connections", "relay p50 ms", "relay p99 ms", "server CPU", "server RSS", "RSS / session");
-    int sessions = 500;
+    std::printf("\nfour-player sessions, each player sending a state write and a call to every peer once a second;\n"
+                "call round trip: two more peers in a session of their own, as above, beside them:\n");
+    std::printf("%9s %12s %10s %10s %10s %10s %11s %11s %14s\n", "sessions", "connections", "relay p50", "relay p99",
+                "call p50", "call p99", "server CPU", "server RSS", "RSS / session");
+    int sessions = 0, previous = 0;
     int best = 0, underOneMs = 0;
-    for (int target : {500, 1000, 1500, 2000, 2500, 3000, 3500, 4000}) {
-        if (target > sessions)
-            addSessions(sessions, target - sessions);
+    bool callUnderOneMs = true;
+    for (int target : {500, 1000, 2000, 3000, 4000, 5000, 6000}) {
+        if (descriptorsFor(target) > descriptors) {
+            std::printf("%9d  skipped: %ld descriptors allowed, %ld needed (the hard limit can be raised only with the "
+                        "privilege to)\n",
+                        target, descriptors, descriptorsFor(target));
+            break;
+        }
+        addSessions(sessions, target - sessions);
+        previous = sessions;
         sessions = target;
-        if (!WaitReady(shards, sessions * 4, 20)) {
-            std::printf("%9d  could not connect every player (file descriptors or server refused)\n", sessions);
+        if (!WaitReady(shards, sessions * 4, 30)) {
+            std::printf("%9d  could not connect every player (file descriptors, ports or server refused)\n", sessions);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -458,22 +527,26 @@ int main()
             all.insert(all.end(), d.begin(), d.end());
         }
         long rss = daemon.RssKb();
+        RttPair pair(daemon.Port(), "rtt-" + std::to_string(sessions));
+        pair.Measure(200);
+        auto [callP50, callP99] = pair.Measure(3000);
         double p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
-        std::printf("%9d %12d %14.3f %14.3f %11.0f%% %9ld KiB %10.1f KiB\n", sessions, sessions * 4, p50, p99, cpu * 100, rss,
-                    static_cast<double>(rss - baseRss) / sessions);
-        if (p99 > 5.0)
-            break;
-        best = sessions;
-        if (p99 < 1.0 && underOneMs == sessions - 500) underOneMs = sessions;
+        std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %7ld KiB %10.1f KiB\n", sessions, sessions * 4,
+                    p50, p99, callP50, callP99, cpu * 100, rss, static_cast<double>(rss - baseRss) / sessions);
+        if (p99 < 5.0 && best == previous)
+            best = sessions;
+        callUnderOneMs = callUnderOneMs && callP99 < 1.0;
+        if (callUnderOneMs)
+            underOneMs = sessions;
     }
-    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); under 1 ms: %d\n", best, best * 4,
-                underOneMs);
+    std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); with call round trip p99 under 1 ms: %d\n",
+                best, best * 4, underOneMs);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
 
     for (auto& s : shards)
         s->Stop();
     shards.clear();  // their sockets too, before the next figures open as many again
     daemon.Stop();
-    Liveness();
+    Liveness(plan);
     return 0;
 }
