@@ -19,6 +19,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,13 @@ struct RttPair {
     ObjectId idA = 0, idB = 0;
 };
 
+double OwnCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Raises this process's descriptor limit (its children inherit it) to want where allowed, the hard
 // limit too when privileged; returns the soft limit now in force.
 long RaiseDescriptors(long want)
@@ -343,8 +351,9 @@ long RaiseDescriptors(long want)
     return static_cast<long>(std::min<rlim_t>(r.rlim_cur, 1u << 30));
 }
 
-// The server gets one CPU of its own (the last this process may use) and everything here the
-// others, so its figure is one core's; with a single CPU, or ZUV_BENCH_UNPINNED set, nothing is pinned.
+// With ZUV_BENCH_PIN set the server gets one CPU of its own (the last this process may use) and
+// everything here the others. The server is one thread, so its figure is one core's either way; on a
+// machine busy with other work pinning costs more than it steadies (the pinned CPU is shared with it).
 struct CpuPlan {
     int serverCpu = -1;
     cpu_set_t others{};
@@ -353,7 +362,7 @@ struct CpuPlan {
 CpuPlan PlanCpus()
 {
     CpuPlan plan;
-    if (std::getenv("ZUV_BENCH_UNPINNED"))
+    if (!std::getenv("ZUV_BENCH_PIN"))
         return plan;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -468,7 +477,7 @@ int main()
         std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop pinned to CPU %d, the load on the other %d\n",
                     daemon.Port(), plan.serverCpu, CPU_COUNT(&plan.others));
     else
-        std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop, not pinned\n",
+        std::printf("server: zuv-sessiond on 127.0.0.1:%u, one event loop (one core), not pinned\n",
                     daemon.Port());
     long baseRss = daemon.RssKb();
 
@@ -492,16 +501,16 @@ int main()
 
     std::printf("\nfour-player sessions, each player sending a state write and a call to every peer once a second;\n"
                 "call round trip: two more peers in a session of their own, as above, beside them:\n");
-    std::printf("%9s %12s %10s %10s %10s %10s %11s %11s %14s\n", "sessions", "connections", "relay p50", "relay p99",
-                "call p50", "call p99", "server CPU", "server RSS", "RSS / session");
+    std::printf("%9s %12s %10s %10s %10s %10s %11s %9s %11s %14s\n", "sessions", "connections", "relay p50", "relay p99",
+                "call p50", "call p99", "server CPU", "load CPU", "server RSS", "RSS / session");
     int sessions = 0, previous = 0;
     int best = 0, underOneMs = 0;
     bool callUnderOneMs = true;
     for (int target : {500, 1000, 2000, 3000, 4000, 5000, 6000}) {
         if (descriptorsFor(target) > descriptors) {
-            std::printf("%9d  skipped: %ld descriptors allowed, %ld needed (the hard limit can be raised only with the "
-                        "privilege to)\n",
-                        target, descriptors, descriptorsFor(target));
+            std::printf("%9d  skipped: the server and this load need %ld descriptors each, the hard limit is %ld and "
+                        "raising it takes CAP_SYS_RESOURCE\n",
+                        target, descriptorsFor(target), descriptors);
             break;
         }
         addSessions(sessions, target - sessions);
@@ -516,10 +525,12 @@ int main()
             s->TakeDelays();
             s->SetMeasuring(true);
         }
-        double cpu0 = daemon.CpuSeconds();
+        double cpu0 = daemon.CpuSeconds(), loadCpu0 = OwnCpuSeconds();
         auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        double cpu = (daemon.CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
+        double window = std::chrono::duration<double>(Clock::now() - t0).count();
+        double cpu = (daemon.CpuSeconds() - cpu0) / window;
+        double loadCpu = (OwnCpuSeconds() - loadCpu0) / window;
         std::vector<std::int64_t> all;
         for (auto& s : shards) {
             s->SetMeasuring(false);
@@ -531,8 +542,9 @@ int main()
         pair.Measure(200);
         auto [callP50, callP99] = pair.Measure(3000);
         double p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
-        std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %7ld KiB %10.1f KiB\n", sessions, sessions * 4,
-                    p50, p99, callP50, callP99, cpu * 100, rss, static_cast<double>(rss - baseRss) / sessions);
+        std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %8.0f%% %7ld KiB %10.1f KiB\n", sessions,
+                    sessions * 4, p50, p99, callP50, callP99, cpu * 100, loadCpu * 100, rss,
+                    static_cast<double>(rss - baseRss) / sessions);
         if (p99 < 5.0 && best == previous)
             best = sessions;
         callUnderOneMs = callUnderOneMs && callP99 < 1.0;
