@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     ZuvApi::ApiConfig config;
     config.dbPath = (dir / "api.db").string();
     config.logSink = [](const std::string&) {};
+    if (const char* workers = std::getenv("ZUV_BENCH_API_WORKERS")) {
+        config.workerThreads = static_cast<size_t>(std::max(1, std::atoi(workers)));
+    }
     ZuvApi::ApiServer server(config);
     std::string error;
     if (!server.Start(error)) {

@@ -506,7 +506,17 @@ int main()
     int sessions = 0, previous = 0;
     int best = 0, underOneMs = 0;
     bool callUnderOneMs = true;
-    for (int target : {500, 1000, 2000, 3000, 4000, 5000, 6000}) {
+    // Where the descriptor limit stops short of a step, the most sessions it allows are measured first.
+    int mostSessions = 0;
+    while (mostSessions < MAX_SESSIONS && descriptorsFor(mostSessions + 100) <= descriptors)
+        mostSessions += 100;
+    std::vector<int> targets;
+    for (int step : {500, 1000, 2000, 3000, 4000, 5000, 6000}) {
+        if (step > mostSessions && (targets.empty() || targets.back() < mostSessions))
+            targets.push_back(mostSessions);
+        targets.push_back(step);
+    }
+    for (int target : targets) {
         if (descriptorsFor(target) > descriptors) {
             std::printf("%9d  skipped: the server and this load need %ld descriptors each, the hard limit is %ld and "
                         "raising it takes CAP_SYS_RESOURCE\n",
