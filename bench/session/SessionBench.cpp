@@ -22,6 +22,7 @@
 #include <time.h>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,9 +67,11 @@ struct BenchClient {
     int index = 0;
 };
 
-// What the simulated players send once in their session: match-like traffic, only the keep-alive
-// of a quiet session (a ping every KEEP_ALIVE_SECONDS, answered by the server), or nothing.
-enum class Traffic { Match, KeepAliveOnly, Silent };
+// What the simulated players send once in their session: match-like traffic (every player a packet
+// a second), a card table's (the player on turn plays a card a second: a state write and a call to
+// every peer; the others send nothing, since hearing the plays keeps their link alive), only the
+// keep-alive of a quiet session (a ping every KEEP_ALIVE_SECONDS, answered by the server), or nothing.
+enum class Traffic { Match, CardTable, KeepAliveOnly, Silent };
 
 // A share of the load on its own thread and io_context.
 class LoadShard {
@@ -212,6 +215,10 @@ private:
                     }
                     continue;
                 }
+                // Seats take turns, a turn a second, each table at its own point in the round.
+                const auto table = static_cast<std::uint32_t>(c->index / 4), seat = static_cast<std::uint32_t>(c->index % 4);
+                if (traffic == Traffic::CardTable && (tick / buckets.size() + table) % 4 != seat)
+                    continue;
                 Packet p;
                 p.body.tick = tick;
                 ObjectId id = SpawnedObjectId(c->player, 1);
@@ -459,6 +466,78 @@ void Liveness(const CpuPlan& plan) {
 
 } // namespace
 
+struct Row {
+    double relayP50 = 0, relayP99 = 0, callP50 = 0, callP99 = 0, serverCpu = 0, loadCpu = 0;
+    long rss = 0;
+};
+
+// Two seconds of the load's relay delays and both processes' CPU, then the round trip of a remote
+// call between two more peers beside it.
+Row MeasureRow(const DaemonProcess& daemon, std::vector<std::unique_ptr<LoadShard>>& shards, const std::string& pairName)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    for (auto& s : shards) {
+        s->TakeDelays();
+        s->SetMeasuring(true);
+    }
+    Row row;
+    double cpu0 = daemon.CpuSeconds(), loadCpu0 = OwnCpuSeconds();
+    auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double window = std::chrono::duration<double>(Clock::now() - t0).count();
+    row.serverCpu = (daemon.CpuSeconds() - cpu0) / window;
+    row.loadCpu = (OwnCpuSeconds() - loadCpu0) / window;
+    std::vector<std::int64_t> all;
+    for (auto& s : shards) {
+        s->SetMeasuring(false);
+        auto d = s->TakeDelays();
+        all.insert(all.end(), d.begin(), d.end());
+    }
+    row.rss = daemon.RssKb();
+    RttPair pair(daemon.Port(), pairName);
+    pair.Measure(200);
+    std::tie(row.callP50, row.callP99) = pair.Measure(3000);
+    row.relayP50 = Percentile(all, 0.5);
+    row.relayP99 = Percentile(all, 0.99);
+    return row;
+}
+
+void PrintHeader()
+{
+    std::printf("%9s %12s %10s %10s %10s %10s %11s %9s %11s %14s\n", "sessions", "connections", "relay p50", "relay p99",
+                "call p50", "call p99", "server CPU", "load CPU", "server RSS", "RSS / session");
+}
+
+void PrintRow(int sessions, const Row& row, long baseRss)
+{
+    std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %8.0f%% %7ld KiB %10.1f KiB\n", sessions,
+                sessions * 4, row.relayP50, row.relayP99, row.callP50, row.callP99, row.serverCpu * 100,
+                row.loadCpu * 100, row.rss, static_cast<double>(row.rss - baseRss) / sessions);
+}
+
+std::vector<std::unique_ptr<LoadShard>> StartShards(std::uint16_t port, Traffic traffic, int count)
+{
+    std::vector<std::unique_ptr<LoadShard>> shards;
+    for (int i = 0; i < count; ++i) {
+        shards.push_back(std::make_unique<LoadShard>(port, traffic));
+        shards.back()->Run();
+    }
+    return shards;
+}
+
+void AddSessions(std::vector<std::unique_ptr<LoadShard>>& shards, int first, int count)
+{
+    for (int s = first; s < first + count; ++s)
+        shards[static_cast<std::size_t>(s) % shards.size()]->AddSessions(s, 1);
+}
+
+void StopShards(std::vector<std::unique_ptr<LoadShard>>& shards)
+{
+    for (auto& s : shards)
+        s->Stop();
+    shards.clear();  // their sockets too
+}
+
 int main()
 {
     signal(SIGPIPE, SIG_IGN);
@@ -489,20 +568,10 @@ int main()
     }
 
     const int SHARDS = 4;
-    std::vector<std::unique_ptr<LoadShard>> shards;
-    for (int i = 0; i < SHARDS; ++i) {
-        shards.push_back(std::make_unique<LoadShard>(daemon.Port()));
-        shards.back()->Run();
-    }
-    auto addSessions = [&](int first, int count) {
-        for (int s = 0; s < count; ++s)
-            shards[(first + s) % SHARDS]->AddSessions(first + s, 1);
-    };
-
+    auto shards = StartShards(daemon.Port(), Traffic::Match, SHARDS);
     std::printf("\nfour-player sessions, each player sending a state write and a call to every peer once a second;\n"
                 "call round trip: two more peers in a session of their own, as above, beside them:\n");
-    std::printf("%9s %12s %10s %10s %10s %10s %11s %9s %11s %14s\n", "sessions", "connections", "relay p50", "relay p99",
-                "call p50", "call p99", "server CPU", "load CPU", "server RSS", "RSS / session");
+    PrintHeader();
     int sessions = 0, previous = 0;
     int best = 0, underOneMs = 0;
     bool callUnderOneMs = true;
@@ -523,51 +592,42 @@ int main()
                         target, descriptorsFor(target), descriptors);
             break;
         }
-        addSessions(sessions, target - sessions);
+        AddSessions(shards, sessions, target - sessions);
         previous = sessions;
         sessions = target;
         if (!WaitReady(shards, sessions * 4, 30)) {
             std::printf("%9d  could not connect every player (file descriptors, ports or server refused)\n", sessions);
+            sessions = previous;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        for (auto& s : shards) {
-            s->TakeDelays();
-            s->SetMeasuring(true);
-        }
-        double cpu0 = daemon.CpuSeconds(), loadCpu0 = OwnCpuSeconds();
-        auto t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        double window = std::chrono::duration<double>(Clock::now() - t0).count();
-        double cpu = (daemon.CpuSeconds() - cpu0) / window;
-        double loadCpu = (OwnCpuSeconds() - loadCpu0) / window;
-        std::vector<std::int64_t> all;
-        for (auto& s : shards) {
-            s->SetMeasuring(false);
-            auto d = s->TakeDelays();
-            all.insert(all.end(), d.begin(), d.end());
-        }
-        long rss = daemon.RssKb();
-        RttPair pair(daemon.Port(), "rtt-" + std::to_string(sessions));
-        pair.Measure(200);
-        auto [callP50, callP99] = pair.Measure(3000);
-        double p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
-        std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %8.0f%% %7ld KiB %10.1f KiB\n", sessions,
-                    sessions * 4, p50, p99, callP50, callP99, cpu * 100, loadCpu * 100, rss,
-                    static_cast<double>(rss - baseRss) / sessions);
-        if (p99 < 5.0 && best == previous)
+        Row row = MeasureRow(daemon, shards, "rtt-" + std::to_string(sessions));
+        PrintRow(sessions, row, baseRss);
+        if (row.relayP99 < 5.0 && best == previous)
             best = sessions;
-        callUnderOneMs = callUnderOneMs && callP99 < 1.0;
+        callUnderOneMs = callUnderOneMs && row.callP99 < 1.0;
         if (callUnderOneMs)
             underOneMs = sessions;
     }
     std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); with call round trip p99 under 1 ms: %d\n",
                 best, best * 4, underOneMs);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
+    StopShards(shards);
 
-    for (auto& s : shards)
-        s->Stop();
-    shards.clear();  // their sockets too, before the next figures open as many again
+    // The same number of sessions as card tables, on the same server once the match load is gone.
+    if (sessions > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::printf("\nfour-player card tables, the player on turn playing a card a second (a state write and a call to\n"
+                    "every peer), the others sending nothing:\n");
+        PrintHeader();
+        shards = StartShards(daemon.Port(), Traffic::CardTable, SHARDS);
+        const int FIRST = 1000000;  // session names of their own
+        AddSessions(shards, FIRST, sessions);
+        if (WaitReady(shards, sessions * 4, 30))
+            PrintRow(sessions, MeasureRow(daemon, shards, "rtt-tables"), baseRss);
+        else
+            std::printf("%9d  could not connect every player\n", sessions);
+        StopShards(shards);
+    }
     daemon.Stop();
     Liveness(plan);
     return 0;
