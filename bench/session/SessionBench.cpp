@@ -587,8 +587,8 @@ int main()
     }
     for (int target : targets) {
         if (descriptorsFor(target) > descriptors) {
-            std::printf("%9d  skipped: the server and this load need %ld descriptors each, the hard limit is %ld and "
-                        "raising it takes CAP_SYS_RESOURCE\n",
+            std::printf("%9d  skipped: the server needs %ld descriptors (a tenth of them spare), the hard limit is %ld "
+                        "and raising it takes CAP_SYS_RESOURCE\n",
                         target, descriptorsFor(target), descriptors);
             break;
         }
