@@ -125,9 +125,11 @@ void DeckManager::OnSecondDealComplete() {
 }
 
 void DeckManager::UpdateHandVisuals(CardObject* selectedCard) {
+    // The human's playable cards, from the round's hand (the table holds it as data).
     std::vector<CardObject*> hand;
-    for (CardObject* card : World::Current().FindObjectsOfType<CardObject>())
-        if (card->ownerIndex == 0 && card->isPlayable) hand.push_back(card);
+    if (const GameManager* table = GameManager::Instance.Get())
+        for (int index : table->round.hands[0])
+            if (CardObject* card = table->CardOnTable(index); card && card->isPlayable) hand.push_back(card);
     std::stable_sort(hand.begin(), hand.end(),
                      [](const CardObject* a, const CardObject* b) { return a->originalSortingOrder < b->originalSortingOrder; });
     const auto found = std::find(hand.begin(), hand.end(), selectedCard);
