@@ -175,4 +175,19 @@ void Destroy(Object* object);
 /// Keeps a root object (and its subtree) alive across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 
+/// For long-lived services: the first instance claims `instance`, survives scene loads and
+/// returns true; a later one destroys its own object and returns false (do nothing else).
+template <class T>
+bool ClaimSingleton(Ref<T>& instance, T* self) {
+    if (instance && instance.Get() != self) {
+        Destroy(self->gameObject());
+        return false;
+    }
+    instance = self;
+    GameObject* root = self->gameObject();
+    while (root->parent()) root = root->parent();
+    DontDestroyOnLoad(root);
+    return true;
+}
+
 }  // namespace zuv

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/Tween.h"
-#include "Engine/Core/World.h"
 
 namespace zuv {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneManager.h"
@@ -13,31 +14,6 @@
 #include "Engine/Core/Time.h"
 
 namespace zuv {
-
-/// A part of the platform that runs at fixed points of every frame (input, web, network,
-/// tweens, rendering, capture). Lower `order` runs first within a phase.
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    virtual int order() const { return 0; }
-    /// Before any behaviour's Update: input, web and network polling.
-    virtual void PreUpdate() {}
-    /// After Update and the sequences, before LateUpdate: tweens.
-    virtual void PostUpdate() {}
-    /// After LateUpdate: network render steps, then drawing.
-    virtual void Render() {}
-    /// After the end-of-frame sequences: screen capture.
-    virtual void EndOfFrame() {}
-    /// Real seconds from the clock's present until this system next needs a frame: 0 for the
-    /// next frame (I/O in flight, something moving), `kNoDeadline` while it waits for nothing.
-    virtual double SecondsUntilDue(const Clock& /*clock*/) const { return kNoDeadline; }
-};
-
-/// Per-world singletons created on first use and destroyed with the world.
-class WorldService {
-public:
-    virtual ~WorldService() = default;
-};
 
 class World {
 public:
@@ -185,20 +161,5 @@ private:
     Scene* scene_;
     Scene* previousScene_;
 };
-
-/// For long-lived services: the first instance claims `instance`, survives scene loads and
-/// returns true; a later one destroys its own object and returns false (do nothing else).
-template <class T>
-bool ClaimSingleton(Ref<T>& instance, T* self) {
-    if (instance && instance.Get() != self) {
-        Destroy(self->gameObject());
-        return false;
-    }
-    instance = self;
-    GameObject* root = self->gameObject();
-    while (root->parent()) root = root->parent();
-    DontDestroyOnLoad(root);
-    return true;
-}
 
 }  // namespace zuv

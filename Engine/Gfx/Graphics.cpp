@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/Sprite.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Gfx/Renderer2D.h"
 
 struct SDL_Window;

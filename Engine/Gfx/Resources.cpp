@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Gfx/Sprite.h"
 
 namespace zuv {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 
 namespace zuv {
 namespace {

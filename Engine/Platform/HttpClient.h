@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/Task.h"
-#include "Engine/Core/World.h"
 
 namespace zuv {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasRenderer.h"

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "Engine/Core/Component.h"
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/Math.h"
-#include "Engine/Core/World.h"
 
 namespace zuv {
 

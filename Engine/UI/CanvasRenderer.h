@@ -4,7 +4,7 @@
 // the focused input field. It asks for a redraw only when what it would draw has changed.
 #include <cstdint>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Gfx/Renderer2D.h"
 #include "Engine/UI/UIRect.h"
 

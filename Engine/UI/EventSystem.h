@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/World.h"
 #include "Engine/UI/EventInterfaces.h"
 
 namespace zuv {

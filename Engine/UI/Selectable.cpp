@@ -1,6 +1,7 @@
 #include "Engine/UI/Selectable.h"
 
 #include "Engine/Core/GameObject.h"
+#include "Engine/Core/World.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/EventSystem.h"

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/Sprite.h"
 #include "Engine/Gfx/Texture.h"

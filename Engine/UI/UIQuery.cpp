@@ -2,11 +2,17 @@
 
 #include "Engine/Core/Input.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/World.h"
 #include "Engine/UI/InputField.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 
 namespace zuv::UI {
+
+GameObject* Find(std::string_view path) {
+    World* w = World::CurrentOrNull();
+    return w ? w->Find(path) : nullptr;
+}
 
 std::optional<Vec2> ScreenCenter(std::string_view path) {
     GameObject* g = Find(path);

@@ -8,15 +8,11 @@
 
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Math.h"
-#include "Engine/Core/World.h"
 
 namespace zuv::UI {
 
 /// An object by path in the loaded scenes, inactive ones included.
-inline GameObject* Find(std::string_view path) {
-    World* w = World::CurrentOrNull();
-    return w ? w->Find(path) : nullptr;
-}
+GameObject* Find(std::string_view path);
 
 /// A component of type T on the object at `path`.
 template <class T>

@@ -3,7 +3,6 @@
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/PrefKeys.h"
 

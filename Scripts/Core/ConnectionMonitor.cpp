@@ -1,7 +1,7 @@
 #include "Scripts/Core/ConnectionMonitor.h"
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Core/World.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/HttpClient.h"

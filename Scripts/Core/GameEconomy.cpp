@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/World.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/PlayerStats.h"

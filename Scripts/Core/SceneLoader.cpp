@@ -1,8 +1,8 @@
 #include "Scripts/Core/SceneLoader.h"
 
+#include "Engine/Core/GameObject.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Core/World.h"
 #include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/UITweens.h"

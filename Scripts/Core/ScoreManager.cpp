@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/GameObject.h"
 #include "Scripts/Core/TableRules.h"
 
 namespace zuv {

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/GameObject.h"
 #include "Engine/UI/UIEvent.h"
 
 namespace zuv {

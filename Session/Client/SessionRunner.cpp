@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/World.h"
 #include "Session/Transport/TcpClientTransport.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Task.h"
-#include "Engine/Core/World.h"
 #include "Session/Client/Core/SessionClient.h"
 #include "Session/Client/NetworkedBehaviour.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Engine/Core/Input.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/UI/Canvas.h"
