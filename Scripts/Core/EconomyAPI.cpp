@@ -2,9 +2,16 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/AppConfig.h"
+#include "Engine/Platform/JsonRecord.h"
 #include "Engine/Platform/PlayerPrefs.h"
 
 namespace zuv {
+
+ZUV_JSON_RECORD(EconomyAPI::AssetPurchaseData, type, name, id, coin, gametype)
+ZUV_JSON_RECORD(EconomyAPI::GemBalanceResponse, userId, coin)
+ZUV_JSON_RECORD(EconomyAPI::AssetItemDTO, id, assetId, name, type, coin)
+ZUV_JSON_RECORD(EconomyAPI::AssetListResponse, assets)
+ZUV_JSON_RECORD(EconomyAPI::PointsResponse, userId, totalPoints)
 
 std::string EconomyAPI::BASE_URL() {
     std::string base = AppConfig::Current().game_api_base;

@@ -11,7 +11,6 @@
 
 #include "Engine/Core/Task.h"
 #include "Engine/Platform/HttpClient.h"
-#include "Engine/Platform/JsonRecord.h"
 #include "Scripts/Core/PrefKeys.h"
 
 namespace zuv {
@@ -20,19 +19,18 @@ class EconomyAPI {
 public:
     EconomyAPI() = delete;
 
+    // The bodies this class sends and reads; their JSON members are declared in EconomyAPI.cpp.
     struct AssetPurchaseData {
         std::string type;
         std::string name;
         std::string id;
         int coin = 0;
         std::string gametype;
-        ZUV_JSON_RECORD_FIELDS(AssetPurchaseData, type, name, id, coin, gametype)
     };
 
     struct GemBalanceResponse {
         int userId = 0;
         int coin = 0;
-        ZUV_JSON_RECORD_FIELDS(GemBalanceResponse, userId, coin)
     };
 
     struct AssetItemDTO {
@@ -41,19 +39,16 @@ public:
         std::string name;
         std::string type;
         int coin = 0;
-        ZUV_JSON_RECORD_FIELDS(AssetItemDTO, id, assetId, name, type, coin)
     };
 
     /// The asset list answer; `FetchMyAssets` reads its `assets` item by item (`ReadJsonList`).
     struct AssetListResponse {
         std::optional<std::vector<AssetItemDTO>> assets;
-        ZUV_JSON_RECORD_FIELDS(AssetListResponse, assets)
     };
 
     struct PointsResponse {
         int userId = 0;
         int totalPoints = 0;
-        ZUV_JSON_RECORD_FIELDS(PointsResponse, userId, totalPoints)
     };
 
     static constexpr const char* PREF_ACCESS_TOKEN = PrefKeys::ACCESS_TOKEN;

@@ -2,10 +2,15 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/JsonRecord.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "Scripts/Core/PlayerStats.h"
 
 namespace zuv {
+
+ZUV_JSON_RECORD(LeaderboardAPI::ScoreSubmission, userId, points, platformName, gameType)
+ZUV_JSON_RECORD(LeaderboardAPI::LeaderboardEntryAPI, placement, userId, points, username, country)
+ZUV_JSON_RECORD(LeaderboardAPI::LeaderboardRoot, leaderboard)
 
 std::string LeaderboardAPI::BASE_URL() { return EconomyAPI::BASE_URL(); }
 std::string LeaderboardAPI::GetToken() { return EconomyAPI::GetToken(); }

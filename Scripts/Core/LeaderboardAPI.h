@@ -1,14 +1,13 @@
 #pragma once
 // The game API's leaderboard requests: the top 50 players, and the points submission of a
 // won match, which also raises the local points total before its success callback runs.
-// Both follow the request frame of `EconomyAPI`. `JsonHelper` reads a top-level JSON array.
+// Both follow the request frame of `EconomyAPI`.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Task.h"
-#include "Engine/Platform/JsonRecord.h"
 
 namespace zuv {
 
@@ -16,12 +15,12 @@ class LeaderboardAPI {
 public:
     LeaderboardAPI() = delete;
 
+    // The bodies this class sends and reads; their JSON members are declared in LeaderboardAPI.cpp.
     struct ScoreSubmission {
         int userId = 0;
         int points = 0;
         std::string platformName;
         std::string gameType;
-        ZUV_JSON_RECORD_FIELDS(ScoreSubmission, userId, points, platformName, gameType)
     };
 
     struct LeaderboardEntryAPI {
@@ -30,12 +29,10 @@ public:
         int points = 0;
         std::string username;
         std::string country;
-        ZUV_JSON_RECORD_FIELDS(LeaderboardEntryAPI, placement, userId, points, username, country)
     };
 
     struct LeaderboardRoot {
         std::optional<std::vector<LeaderboardEntryAPI>> leaderboard;
-        ZUV_JSON_RECORD_FIELDS(LeaderboardRoot, leaderboard)
     };
 
     // The same base address and stored identity as `EconomyAPI`.
@@ -49,27 +46,6 @@ public:
                                  std::function<void(std::string)> onFailure);
     /// Posts `points` for the stored user; on success raises the local total, then `onSuccess`.
     static Task SubmitScore(int points, std::function<void()> onSuccess, std::function<void()> onFailure);
-};
-
-/// Reads a text holding a JSON array of records by wrapping it as the member "array".
-class JsonHelper {
-public:
-    JsonHelper() = delete;
-
-    template <class T>
-    struct Wrapper {
-        std::vector<T> array;
-        ZUV_JSON_RECORD_FIELDS(Wrapper, array)
-    };
-
-    /// The records of the array; throws the reader's error when the text does not read.
-    template <class T>
-    static std::vector<T> FromJson(const std::string& json) {
-        const std::string wrapped = "{ \"array\": " + json + "}";
-        Wrapper<T> wrapper{};
-        from_json(ParseJson(wrapped), wrapper);
-        return std::move(wrapper.array);
-    }
 };
 
 }  // namespace zuv

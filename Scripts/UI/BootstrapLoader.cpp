@@ -6,6 +6,7 @@
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/JsonRecord.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
@@ -14,6 +15,9 @@
 #include "Scripts/UI/LocalizationManager.h"
 
 namespace zuv {
+
+ZUV_JSON_RECORD(BootstrapLoader::AppSettingsData, app_id, app_name, android_version, ios_version, update_required)
+ZUV_JSON_RECORD(BootstrapLoader::AppSettingsResponse, success, data)
 
 std::string BootstrapLoader::BASE_API_URL() { return AppConfig::Current().settings_api_base; }
 std::string BootstrapLoader::API_AUTH_TOKEN() { return AppConfig::Current().settings_api_token; }

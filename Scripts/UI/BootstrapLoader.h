@@ -7,7 +7,6 @@
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
-#include "Engine/Platform/JsonRecord.h"
 #include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
@@ -16,6 +15,7 @@ class Button;
 
 class BootstrapLoader : public Behaviour {
 public:
+    // The bodies this class sends and reads; their JSON members are declared in BootstrapLoader.cpp.
     /// The settings as the settings service sends them.
     struct AppSettingsData {
         int app_id = 0;
@@ -23,12 +23,10 @@ public:
         std::string android_version;
         std::string ios_version;
         bool update_required = false;
-        ZUV_JSON_RECORD_FIELDS(AppSettingsData, app_id, app_name, android_version, ios_version, update_required)
     };
     struct AppSettingsResponse {
         bool success = false;
         std::optional<AppSettingsData> data;
-        ZUV_JSON_RECORD_FIELDS(AppSettingsResponse, success, data)
     };
 
     float splashDuration = 2;

@@ -9,6 +9,7 @@
 #include "Engine/Core/Utf8.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/JsonRecord.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
@@ -21,6 +22,12 @@
 #include "Scripts/Core/SceneNames.h"
 
 namespace zuv {
+
+ZUV_JSON_RECORD(RegistrationController::UserRegisterRequest, username, phoneNumber, countryCode, country, platformName,
+                email)
+ZUV_JSON_RECORD(RegistrationController::UserData, id, username, authToken)
+ZUV_JSON_RECORD(RegistrationController::UserRegisterResponse, user)
+
 namespace {
 
 std::string Trim(std::string_view s) {

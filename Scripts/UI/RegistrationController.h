@@ -3,13 +3,13 @@
 // API's users endpoint; a usable answer stores the access token and identity, refreshes the
 // gem store and loads the main menu. Failures are logged and shake the form. Two back
 // presses within 2 s on the open form quit the application.
+#include <optional>
 #include <string>
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Task.h"
 #include "Engine/Core/Tween.h"
-#include "Engine/Platform/JsonRecord.h"
 
 namespace zuv {
 
@@ -25,6 +25,7 @@ public:
     static std::string GAME_USER_API_URL();
     static constexpr float exitDoubleTapDelay = 2.0f;
 
+    // The bodies this class sends and reads; their JSON members are declared in RegistrationController.cpp.
     struct UserRegisterRequest {
         std::string username;
         std::string phoneNumber;
@@ -32,19 +33,16 @@ public:
         std::string country;
         std::string platformName;
         std::string email;
-        ZUV_JSON_RECORD_FIELDS(UserRegisterRequest, username, phoneNumber, countryCode, country, platformName, email)
     };
 
     struct UserData {
         int id = 0;
         std::string username;
         std::string authToken;
-        ZUV_JSON_RECORD_FIELDS(UserData, id, username, authToken)
     };
 
     struct UserRegisterResponse {
         std::optional<UserData> user;
-        ZUV_JSON_RECORD_FIELDS(UserRegisterResponse, user)
     };
 
     // Scene fields; each may be absent except the submit button.

@@ -11,6 +11,7 @@
 
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scripts/Core/EconomyAPI.h"
+#include "Scripts/Core/JsonHelper.h"
 #include "Scripts/Core/LeaderboardAPI.h"
 #include "Scripts/Core/PlayerStats.h"
 #include "Tests/Scripts/Web/WebFixture.h"
@@ -329,8 +330,13 @@ TEST_F(ApiAnswerTest, AnAnswerWhoseOwnerIsGoneIsNeverHandled) {
     }
 }
 
+struct Entry {
+    std::string username;
+    int points = 0;
+};
+ZUV_JSON_RECORD(Entry, username, points)
+
 TEST_F(ApiAnswerTest, JsonHelperReadsATopLevelArray) {
-    using Entry = LeaderboardAPI::LeaderboardEntryAPI;
     EXPECT_TRUE(JsonHelper::FromJson<Entry>("[]").empty());
     const auto rows = JsonHelper::FromJson<Entry>(R"([{"username":"A","points":3},{"username":"B"}])");
     ASSERT_EQ(rows.size(), 2u);
