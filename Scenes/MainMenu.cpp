@@ -2,7 +2,7 @@
 // panel buttons, and the panels they open (quick play, leaderboard, wallet, shop, settings),
 // with the toast above them all.
 #include "Engine/Core/Scene.h"
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"

@@ -152,6 +152,8 @@ void World::EndBuild() {
     if (--buildDepth_ == 0) FlushPendingAwake();
 }
 
+SceneBuild::SceneBuild() : SceneBuild(World::Current()) {}
+
 SceneBuild::SceneBuild(World& world, Scene* scene) : world_(world), scene_(scene), previousScene_(world.building_) {
     if (scene_) world_.building_ = scene_;
     world_.BeginBuild();

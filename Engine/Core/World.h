@@ -9,6 +9,7 @@
 #include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/TaskScheduler.h"
 #include "Engine/Core/Time.h"
@@ -143,23 +144,6 @@ private:
     World* previous_ = nullptr;
     bool frameRequested_ = false;  // the next frame is wanted
     bool activeFrame_ = false;     // the last frame ran something
-};
-
-/// A build scope: objects made while one is open get their Awake only when the outermost
-/// scope closes, so every object of a scene or template exists before any of them wakes.
-/// Given a scene, new objects go to it until the scope closes. Closing is the destructor's,
-/// so an early return or an exception cannot leave a build open.
-class SceneBuild {
-public:
-    explicit SceneBuild(World& world = World::Current(), Scene* scene = nullptr);
-    ~SceneBuild();
-    SceneBuild(const SceneBuild&) = delete;
-    SceneBuild& operator=(const SceneBuild&) = delete;
-
-private:
-    World& world_;
-    Scene* scene_;
-    Scene* previousScene_;
 };
 
 }  // namespace zuv

@@ -1,6 +1,6 @@
 #include "Scenes/Prefabs/LeaderboardPanel.h"
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/Image.h"

@@ -1,6 +1,6 @@
 #include "Scenes/Prefabs/QuickPlayPanel.h"
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Scenes/Prefabs/TableWidgets.h"

@@ -4,7 +4,7 @@
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/Gfx/Resources.h"

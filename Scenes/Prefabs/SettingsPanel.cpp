@@ -1,6 +1,6 @@
 #include "Scenes/Prefabs/SettingsPanel.h"
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Dropdown.h"
 #include "Engine/UI/Image.h"

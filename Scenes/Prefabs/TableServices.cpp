@@ -1,6 +1,6 @@
 #include "Scenes/Prefabs/TableServices.h"
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/LocalizationManager.h"

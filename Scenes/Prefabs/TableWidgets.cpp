@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Engine/Core/SceneBuild.h"
 #include "Engine/Core/Tween.h"
-#include "Engine/Core/World.h"
 #include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/Gfx/Resources.h"
 #include "Engine/UI/Button.h"
