@@ -5,6 +5,8 @@
 // members by exact name: unknown members are ignored, missing or null ones keep their
 // defaults, and a member of the wrong kind (or an integer outside 32 bits) is a read error.
 // A `std::optional` member tells an absent nested record or list from an empty one.
+// A record declared in a widely included header gets its `ZUV_JSON_RECORD` in the source
+// that reads and writes it, which keeps this header (and nlohmann-json) out of the header.
 #include <cstdint>
 #include <functional>
 #include <limits>
