@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Physics2D.h"
+#include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/EventSystem.h"

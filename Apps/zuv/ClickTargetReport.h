@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Engine/Core/World.h"
+#include "Engine/Core/EngineSystem.h"
 
 namespace zuv {
 
