@@ -19,6 +19,7 @@ struct DeviceState {
     int channels = 0;
     uint32_t generation = 0;
     bool paused = false;
+    SDL_AudioDeviceID device = 0;  // the mixer's device; 0 when it could not be found
 };
 
 DeviceState& State() {
@@ -27,6 +28,35 @@ DeviceState& State() {
 }
 
 constexpr int kMixChannels = 32;
+
+/// The device the mixer opened. SDL_mixer 2.6 opens it with SDL_OpenAudioDevice and does not
+/// say which it is, and the legacy SDL_PauseAudio names device 1, which it never is.
+SDL_AudioDeviceID FindMixerDevice() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+}
+
+/// Silences the device and holds its lock, so its thread waits on the lock instead of waking
+/// for every buffer of silence (SDL's audio thread keeps its pace while merely paused). SDL's
+/// mutexes are recursive, so the mixer's own calls on this thread still take the lock.
+void Park(DeviceState& s) {
+    if (s.paused) return;
+    if (s.device != 0) {
+        SDL_PauseAudioDevice(s.device, 1);
+        SDL_LockAudioDevice(s.device);
+    }
+    s.paused = true;
+}
+
+void Unpark(DeviceState& s) {
+    if (!s.paused) return;
+    if (s.device != 0) {
+        SDL_UnlockAudioDevice(s.device);
+        SDL_PauseAudioDevice(s.device, 0);
+    }
+    s.paused = false;
+}
 
 }  // namespace
 
@@ -52,15 +82,18 @@ bool AudioDevice::Open() {
     s.channels = channels;
     ++s.generation;
     s.open = true;
+    s.device = FindMixerDevice();
+    if (s.device == 0) Log::Warning("[Audio] The mixer's device was not found; it keeps running while silent");
     // Silent until a source plays.
-    SDL_PauseAudio(1);
-    s.paused = true;
+    s.paused = false;
+    Park(s);
     return true;
 }
 
 void AudioDevice::Close() {
     DeviceState& s = State();
     if (!s.open) return;
+    Unpark(s);  // closing joins the device's thread, which must not wait on our lock
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -98,9 +131,8 @@ private:
 void AudioDevice::Resume() {
     DeviceState& s = State();
     if (World* w = World::CurrentOrNull()) w->Service<SilenceWatch>();
-    if (!s.open || !s.paused) return;
-    SDL_PauseAudio(0);
-    s.paused = false;
+    if (!s.open) return;
+    Unpark(s);
 }
 
 bool AudioDevice::EffectsSounding() { return State().open && Mix_Playing(-1) > 0; }
@@ -109,8 +141,7 @@ void AudioDevice::PauseIfSilent() {
     DeviceState& s = State();
     if (!s.open || s.paused || EffectsSounding()) return;
     if (Mix_PlayingMusic() && !Mix_PausedMusic() && Mix_VolumeMusic(-1) > 0) return;
-    SDL_PauseAudio(1);
-    s.paused = true;
+    Park(s);
 }
 
 bool AudioDevice::IsPaused() { return State().paused; }

@@ -2,7 +2,8 @@
 // wake-ups as the player's machine runs them), against the stand-in game API (zuv-api) on
 // 127.0.0.1: the first presented frame of a fresh process, then the process's own CPU time,
 // frames drawn and wake-ups while the main menu sits still, while the table is opened and the
-// cards are dealt, and while the table waits for the human; resident memory on the table.
+// cards are dealt, and while the table waits for the human, each still screen with the music
+// playing and with it switched off; resident memory on the table.
 // Without Xvfb it prints one line saying so and exits successfully.
 //   bench-window                 (starts Xvfb through xvfb-run)
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
@@ -38,6 +39,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Scenes/Launcher.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/EconomyAPI.h"
 #include "bench/client/PacedMeasures.h"
@@ -202,6 +204,12 @@ void PrintUse(const char* what, const Use& u, const char* aim) {
         static_cast<unsigned long long>(u.wakeups), static_cast<double>(u.wakeups) / std::max(1e-9, u.wall), aim);
 }
 
+/// The settings' music switch, then a second for the change to settle.
+void SetMusic(bool on, FrameLoop& loop, Graphics& gfx) {
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(on);
+    RunLoop(loop, gfx, 1.0, [] { return false; });
+}
+
 double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -294,7 +302,12 @@ int Inside(const std::string& self) {
         FrameLoop loop(client.world, gfx);
 
         RunLoop(loop, gfx, 3.0, [] { return false; });  // the intro plays and the menu's requests come back
-        PrintUse("static main menu", RunLoop(loop, gfx, idleSeconds, [] { return false; }), "(aim < 0.1 %, 0 drawn)");
+        // The music plays as a new player hears it, then with the player's music switch off.
+        PrintUse("static main menu, music playing", RunLoop(loop, gfx, idleSeconds, [] { return false; }), "(0 drawn)");
+        SetMusic(false, loop, gfx);
+        PrintUse("static main menu, music off", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
+                 "(aim < 0.1 %, 0 drawn)");
+        SetMusic(true, loop, gfx);
 
         // The table opens and the cards are dealt: the first batch, the human's trump, the second batch.
         PrepareBotMatch(kFirstMatchTokens);
@@ -334,7 +347,9 @@ int Inside(const std::string& self) {
         }
 
         RunLoop(loop, gfx, 2.0, [] { return false; });
-        PrintUse("static table, the human's turn", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
+        PrintUse("static table, music playing", RunLoop(loop, gfx, idleSeconds, [] { return false; }), "(0 drawn)");
+        SetMusic(false, loop, gfx);
+        PrintUse("static table, music off", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
                  "(aim < 0.1 %, 0 drawn)");
         std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));

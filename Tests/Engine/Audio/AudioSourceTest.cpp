@@ -2,6 +2,7 @@
 // of a machine without an audio device.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <string>
@@ -115,6 +116,42 @@ TEST_F(Audio, DestroyingASourceSilencesItsSounds) {
     Destroy(g);
     w.Step(0.02);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+namespace {
+/// What SDL says of the one device the mixer opened.
+SDL_AudioStatus MixerDeviceStatus() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
+        if (SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id); status != SDL_AUDIO_STOPPED) return status;
+    return SDL_AUDIO_STOPPED;
+}
+}  // namespace
+
+// While nothing can be heard the mixer's own device really pauses (its thread then waits on the
+// device's lock), and a sound played or turned up wakes it.
+TEST_F(Audio, TheDeviceRestsWhileNothingCanBeHeardAndWakesForASound) {
+    World w;
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PAUSED) << "silent from the start";
+    auto* sfx = GameObject::Create("Sfx")->AddComponent<AudioSource>();
+    sfx->PlayOneShot(Tone());
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PLAYING);
+    Mix_HaltChannel(-1);
+    w.Step(0.02);
+    EXPECT_TRUE(AudioDevice::IsPaused());
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PAUSED);
+
+    auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->clip = AudioClip::LoadMusic((tmp / "tone.wav").string());
+    music->loop = true;
+    music->SetMute(true);
+    music->Play();
+    w.Step(0.02);
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PAUSED) << "muted music is not heard";
+    music->SetMute(false);
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PLAYING);
+    w.Step(0.02);
+    EXPECT_EQ(MixerDeviceStatus(), SDL_AUDIO_PLAYING) << "audible music keeps it awake";
+    music->Stop();
 }
 
 TEST(AudioWithoutDevice, RunsSilentAfterOneLogLine) {
