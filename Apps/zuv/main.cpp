@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
         options.minWidth = kMinWindowWidth;
         options.minHeight = kMinWindowHeight;
         if (!gfx.Open(options)) {
+            AudioDevice::Close();
             SDL_Quit();
             return 1;
         }
