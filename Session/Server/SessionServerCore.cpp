@@ -136,60 +136,55 @@ void SessionServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> f
     Handle(c, *m, now);
 }
 
-void SessionServerCore::Handle(Connection& c, Message& m, double now)
-{
-    std::visit(
-        Overloaded{
-            [&](Hello& hello) {
-        if (c.greeted || hello.version != PROTOCOL_VERSION) {
-            ProtocolError(c, CloseCode::ProtocolError, c.greeted ? "second hello" : "protocol version mismatch");
-            return;
-        }
-        c.greeted = true;
-        SendTo(c.id, HelloOk{});
-            },
-            [&](JoinLobby&) {
-        if (c.session) {
-            ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
-            return;
-        }
-        c.inLobby = true;
-        lobby.insert(c.id);
-        SendList(c.id);
-            },
-            [&](StartSession& start) {
-        HandleStart(c, start, now); },
-            [&](Leave&) {
-        LeaveSession(c, "left"); },
-            [&](Packet& packet) {
-        if (!c.session) return;
-        Session& s = *c.session;
-        if (s.scenePending && c.player != s.sceneAuthority) {
-            if (s.pending.size() >= limits.maxPendingPackets) {
-                ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
-                return;
-            }
-            s.pending.push_back({c.player, std::move(packet)});
-            return;
-        }
-        HandlePacket(s, c.player, packet);
-            },
-            [&](LoadScene& load) {
-        HandleLoadScene(c, load); },
-            [&](LoadDone& done) {
-        HandleLoadDone(c, done); },
-            [&](SetSessionFlags& flags) {
-        HandleFlags(c, flags); },
-            // The answer tells a client whose session is quiet that its link is alive.
-            [&](Ping&) {
-        SendTo(c.id, Ping{}); },
-            [&]<typename M>(M&) requires(ClientBound<M> && !ServerBound<M>) {
-                ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
-}
-, [&](std::monostate&) { ProtocolError(c, CloseCode::ProtocolError, "empty frame"); },
-}  // namespace zuv::session
-,
-        m);
+void SessionServerCore::Handle(Connection& c, Message& m, double now) {
+    // Laid out by hand: clang-format 14 cannot lay out a constrained generic lambda in a list.
+    // clang-format off
+    std::visit(Overloaded{
+                   [&](Hello& hello) {
+                       if (c.greeted || hello.version != PROTOCOL_VERSION) {
+                           ProtocolError(c, CloseCode::ProtocolError,
+                                         c.greeted ? "second hello" : "protocol version mismatch");
+                           return;
+                       }
+                       c.greeted = true;
+                       SendTo(c.id, HelloOk{});
+                   },
+                   [&](JoinLobby&) {
+                       if (c.session) {
+                           ProtocolError(c, CloseCode::ProtocolError, "lobby join while in a session");
+                           return;
+                       }
+                       c.inLobby = true;
+                       lobby.insert(c.id);
+                       SendList(c.id);
+                   },
+                   [&](StartSession& start) { HandleStart(c, start, now); },
+                   [&](Leave&) { LeaveSession(c, "left"); },
+                   [&](Packet& packet) {
+                       if (!c.session) return;
+                       Session& s = *c.session;
+                       if (s.scenePending && c.player != s.sceneAuthority) {
+                           if (s.pending.size() >= limits.maxPendingPackets) {
+                               ProtocolError(c, CloseCode::Flooding, "too much traffic during a scene load");
+                               return;
+                           }
+                           s.pending.push_back({c.player, std::move(packet)});
+                           return;
+                       }
+                       HandlePacket(s, c.player, packet);
+                   },
+                   [&](LoadScene& load) { HandleLoadScene(c, load); },
+                   [&](LoadDone& done) { HandleLoadDone(c, done); },
+                   [&](SetSessionFlags& flags) { HandleFlags(c, flags); },
+                   // The answer tells a client whose session is quiet that its link is alive.
+                   [&](Ping&) { SendTo(c.id, Ping{}); },
+                   [&]<typename M>(M&) requires(ClientBound<M> && !ServerBound<M>) {
+                       ProtocolError(c, CloseCode::ProtocolError, "server-bound frame of a client-bound kind");
+                   },
+                   [&](std::monostate&) { ProtocolError(c, CloseCode::ProtocolError, "empty frame"); },
+               },
+               m);
+// clang-format on
 }
 
 // A refused start leaves a lobby member in the lobby, and a fresh list follows once it has had

@@ -322,45 +322,42 @@ void SessionClient::OnFrame(std::span<const std::uint8_t> frame)
     HandleControl(*m);
 }
 
-void SessionClient::HandleControl(Message& m)
-{
-    std::visit(
-        Overloaded{
-            [&](HelloOk&) {
-        greeted = true; },
-            // The server's answer to a keep-alive: its arrival is all it says.
-            [&](Ping&) {},
-            [&](ErrorNotice& notice) {
-        Log(LogLevel::Warning, "the session server closed the connection: " + notice.text);
-        if (notice.code == static_cast<std::uint8_t>(CloseCode::ServerFull) ||
-            notice.code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
-            serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost
-                                                                 : ShutdownReason::ConnectionRefused;
-            },
-            [&](session::SessionList& list) {
-        sessionList.clear();
-        for (const SessionListEntry& e : list.sessions)
-            sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
-        if (pending.kind == Pending::Kind::Lobby) {
-            phase = Phase::InLobby;
-            Complete(true, ShutdownReason::Ok);
-        }
-        auto copy = sessionList;
-        Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
-            },
-            [&](StartResult& result) {
-        HandleStartResult(result); },
-            [&]<typename M>(M&) requires SessionTraffic<M> { QueueTraffic(m);
-}
-, [&]<typename M>(M&) requires(ServerBound<M> && !ClientBound<M>) {
-    Log(LogLevel::Error,
-        std::string("a ") + MessageName(M::KIND) + " frame from the session server, which only clients send");
-    transport->Close();
-}
-, [&](std::monostate&) {},
-}  // namespace zuv::session
-,
-        m);
+void SessionClient::HandleControl(Message& m) {
+    // Laid out by hand: clang-format 14 cannot lay out a constrained generic lambda in a list.
+    // clang-format off
+    std::visit(Overloaded{
+                   [&](HelloOk&) { greeted = true; },
+                   // The server's answer to a keep-alive: its arrival is all it says.
+                   [&](Ping&) {},
+                   [&](ErrorNotice& notice) {
+                       Log(LogLevel::Warning, "the session server closed the connection: " + notice.text);
+                       if (notice.code == static_cast<std::uint8_t>(CloseCode::ServerFull) ||
+                           notice.code == static_cast<std::uint8_t>(CloseCode::ProtocolError))
+                           serverRefusal = greeted && phase == Phase::InSession ? ShutdownReason::ConnectionLost
+                                                                                : ShutdownReason::ConnectionRefused;
+                   },
+                   [&](session::SessionList& list) {
+                       sessionList.clear();
+                       for (const SessionListEntry& e : list.sessions)
+                           sessionList.push_back({e.name, e.open, e.playerCount, e.maxPlayers});
+                       if (pending.kind == Pending::Kind::Lobby) {
+                           phase = Phase::InLobby;
+                           Complete(true, ShutdownReason::Ok);
+                       }
+                       auto copy = sessionList;
+                       Dispatch([&](SessionCallbacks& t) { t.OnSessionListUpdated(*this, copy); });
+                   },
+                   [&](StartResult& result) { HandleStartResult(result); },
+                   [&]<typename M>(M&) requires SessionTraffic<M> { QueueTraffic(m); },
+                   [&]<typename M>(M&) requires(ServerBound<M> && !ClientBound<M>) {
+                       Log(LogLevel::Error, std::string("a ") + MessageName(M::KIND) +
+                                                " frame from the session server, which only clients send");
+                       transport->Close();
+                   },
+                   [&](std::monostate&) {},
+               },
+               m);
+// clang-format on
 }
 
 void SessionClient::HandleStartResult(const StartResult& result) {
