@@ -56,7 +56,10 @@ void BuildNames(GameObject* canvas, MultiplayerUIManager* ui) {
         {kCentre, {0, TableLayout::SEATS[2].y * kUnitsToCanvas - 180}, {260, 60}},
         {kCentre, {410, side}, {230, 60}},
     };
-    for (int v = 0; v < 4; ++v) ui->playerNames[v] = Label("Name" + std::to_string(v), names, places[v], "", v == 0 ? 44 : 38);
+    for (int v = 0; v < 4; ++v) {
+        ui->playerNames[v] = Label("Name" + std::to_string(v), names, places[v], "", v == 0 ? 44 : 38);
+        FitName(ui->playerNames[v].Get());
+    }
 }
 
 GameObject* BuildTrumpPanel(GameObject* canvas, MultiplayerDeckManager* deck) {

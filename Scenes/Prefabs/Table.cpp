@@ -79,6 +79,7 @@ void BuildNames(GameObject* canvas, UIManager* ui) {
             Panel("Plate" + suffix, names, {places[seat].anchor, places[seat].pos, places[seat].size + Vec2{10, 0}},
                   "ui/panel_dark", Color{1, 1, 1, 0.7f});
         ui->playerNames[seat] = Label("Name" + suffix, names, places[seat], "", seat == 0 ? 46 : 38);
+        FitName(ui->playerNames[seat].Get());
     }
 }
 

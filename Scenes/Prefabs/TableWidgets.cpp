@@ -110,12 +110,18 @@ void FitCaption(Text* caption) {
     RectTransform* rt = caption->rectTransform();
     const float inset = std::max(14.0f, rt->sizeDelta.x * 0.1f);
     rt->sizeDelta.x = std::max(1.0f, rt->sizeDelta.x - 2 * inset);
-    SceneBuild build;
-    auto* fit = caption->gameObject()->AddComponent<CaptionFit>();
-    fit->caption = caption;
-    fit->largest = caption->fontSize;
-    fit->smallest = std::max(1, caption->fontSize * 2 / 3);
+    ShrinkToFit(caption, caption->fontSize * 2 / 3);
 }
+
+void ShrinkToFit(Text* label, int smallest) {
+    SceneBuild build;
+    auto* fit = label->gameObject()->AddComponent<CaptionFit>();
+    fit->caption = label;
+    fit->largest = label->fontSize;
+    fit->smallest = std::clamp(smallest, 1, label->fontSize);
+}
+
+void FitName(Text* label) { ShrinkToFit(label, label->fontSize / 3); }
 
 }  // namespace table
 

@@ -61,6 +61,11 @@ Button* IconButton(const std::string& name, GameObject* parent, Place place, con
 
 /// Insets `caption` from its button's sides and lets it shrink to stay on one line (see CaptionFit).
 void FitCaption(Text* caption);
+/// Lets `label` shrink to stay on one line inside its rect, down to `smallest` (see CaptionFit).
+void ShrinkToFit(Text* label, int smallest);
+/// A player's name: as long as the game API allows, a word with no place to wrap, it still
+/// keeps to its rect on one line.
+void FitName(Text* label);
 
 }  // namespace table
 

@@ -1,5 +1,6 @@
-// The friends' room's three panels and the registration form, in English and in Sinhala, as
-// their texts are laid out with the real fonts: every text fits its box and its board, no
+// The friends' room's three panels, the registration form and both tables' seat names (as long
+// as a player's name may be), in English and in Sinhala, as their texts are laid out with the
+// real fonts: every text fits its box and its board, no
 // text is drawn over another text or over a button it does not belong to, and every button's
 // caption keeps room from the button's sides.
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@
 #include "Engine/UI/Text.h"
 #include "Scenes/Prefabs/RegistrationForm.h"
 #include "Scenes/Prefabs/Services.h"
+#include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
+#include "Scenes/SceneCatalog.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"
+#include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/RegistrationController.h"
+#include "Scripts/UI/UIManager.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv {
@@ -47,10 +52,13 @@ bool Inside(const UIRect& inner, const UIRect& outer, float margin = 0) {
 /// Where a label's lines are drawn: its measured block placed in its rect by its alignment.
 UIRect Ink(const Text& t) {
     const UIRect box = t.rectTransform()->canvasRect();
+    // A label grown by its transform (the turn highlight) draws its glyphs grown as much.
+    const float own = t.rectTransform()->rect().width;
+    const float scale = own > 0 ? box.width / own : 1;
     // A text that fits on one line is as wide as its line; a wrapped one is taken as wide as its box.
-    const Vec2 line = t.Measure(0);
+    const Vec2 line = t.Measure(0) * scale;
     const bool wraps = t.horizontalOverflow == HorizontalWrapMode::Wrap && line.x > box.width;
-    const Vec2 size = wraps ? Vec2{box.width, t.Measure(box.width).y} : line;
+    const Vec2 size = wraps ? Vec2{box.width, t.Measure(own).y * scale} : line;
     const int a = static_cast<int>(t.alignment);
     const float fx = static_cast<float>(a % 3) * 0.5f, fromTop = static_cast<float>(a / 3) * 0.5f;
     return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * (1 - fromTop), size.x, size.y};
@@ -142,6 +150,24 @@ GameObject* FullRoom(TestWorld& w, std::vector<const char*> roles) {
     return room->lobbyPanel.Get();
 }
 
+/// A table whose four players have names as long as the game API and the session allow
+/// (16 characters), the widest Latin letters among them, with the turn (and its grown label) at
+/// `turn`; the seat names' box is the board, the whole view.
+template <class Display>
+GameObject* TableWithLongNames(TestWorld& w, const char* scene, Ref<Display>& display, int turn) {
+    RegisterAllScenes();
+    if (!EnsureTableServiceStandIns(10)) return nullptr;
+    w.Load(scene);
+    w.RunFor(1.0);
+    if (!display) return nullptr;
+    const char* names[] = {"Wijesinghe Perer", "WWWWWWWWWWWWWWWW", "Senanayake Banda",
+                           "ප්‍රියන්ත කුමාර"};
+    for (size_t i = 0; i < display->playerNames.size(); ++i)
+        if (Text* label = display->playerNames[i].Get()) label->text = names[i];
+    display->HighlightCurrentPlayer(turn);
+    return w.Find("Canvas/Names");
+}
+
 const Board kBoards[] = {
     {"room choice", [](TestWorld& w) { return OpenRoom(w) ? w.Find("Canvas/SelectionPanel") : nullptr; }},
     {"code entry",
@@ -173,6 +199,14 @@ const Board kBoards[] = {
          w.RunFor(1.0);
          return w.Find("Canvas/RegistrationForm/DetailsPanel");
      }},
+    {"bot table's seat names, the left seat's turn",
+     [](TestWorld& w) { return TableWithLongNames(w, "GameScene", UIManager::Instance, 1); }},
+    {"bot table's seat names, the right seat's turn",
+     [](TestWorld& w) { return TableWithLongNames(w, "GameScene", UIManager::Instance, 3); }},
+    {"online table's seat names, a side seat's turn",
+     [](TestWorld& w) { return TableWithLongNames(w, "MultiplayerGameScene", MultiplayerUIManager::Instance, 1); }},
+    {"online table's seat names, the other side seat's turn",
+     [](TestWorld& w) { return TableWithLongNames(w, "MultiplayerGameScene", MultiplayerUIManager::Instance, 3); }},
 };
 
 TEST_P(TextFitTest, EveryTextFitsAndNoneIsDrawnOverAnother) {
