@@ -24,7 +24,6 @@
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/SceneCatalog.h"
-#include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/MainMenuController.h"
@@ -110,18 +109,7 @@ int Measure() {
         std::printf("MainMenu frame while idle              median %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%zu frames)\n",
                     frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back(), frames.size());
 
-        // With the music playing, as a new player hears it, then with the settings' music switch off.
-        const bench::PacedUse idle = bench::PacedCpu(world, 4.0);
-        std::printf(
-            "CPU while the main menu sits idle      %6.2f %% of one core over %.1f s on the frame pacer, %llu frames "
-            "(music playing)\n",
-            idle.cpuPercent, idle.wallSeconds, static_cast<unsigned long long>(idle.frames));
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(false);
-        bench::PacedCpu(world, 0.5);
-        const bench::PacedUse quiet = bench::PacedCpu(world, 4.0);
-        std::printf("%-38s %6.2f %% of one core over %.1f s, %llu frames (music off; aim < 0.1 %%)\n", "",
-                    quiet.cpuPercent, quiet.wallSeconds, static_cast<unsigned long long>(quiet.frames));
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(true);
+        bench::PrintIdleUse("CPU while the main menu sits idle", bench::PacedIdleCpu(world, 4.0));
 
         Tour(world);
         const double afterOne = bench::StatusMegabytes("VmRSS:");

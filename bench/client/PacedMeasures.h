@@ -1,10 +1,12 @@
 #pragma once
 // Figures the client benchmarks share: this process's CPU seconds, its resident memory, and
-// its CPU use while a world runs on the client's frame pacer in real time.
+// its CPU use while a world runs on the client's frame pacer in real time, with and without
+// the music.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "Engine/Core/FramePacer.h"
 #include "Engine/Core/World.h"
+#include "Scripts/Core/AudioManager.h"
 
 namespace zuv::bench {
 
@@ -78,6 +81,31 @@ inline PacedUse PacedCpu(World& world, double seconds) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     return {100.0 * (CpuSeconds() - cpu0) / wall, wall, frames};
+}
+
+/// `PacedCpu` on a still screen with the music playing, as a new player hears it, then with the
+/// settings' music switch off (and on again after).
+struct IdleUse {
+    PacedUse playing, musicOff;
+};
+
+inline IdleUse PacedIdleCpu(World& world, double seconds) {
+    IdleUse use;
+    use.playing = PacedCpu(world, seconds);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(false);
+    PacedCpu(world, 0.5);
+    use.musicOff = PacedCpu(world, seconds);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(true);
+    return use;
+}
+
+/// The two lines of an `IdleUse`: `what` on the first.
+inline void PrintIdleUse(const char* what, const IdleUse& use) {
+    std::printf("%-38s %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (music playing)\n", what,
+                use.playing.cpuPercent, use.playing.wallSeconds, static_cast<unsigned long long>(use.playing.frames));
+    std::printf("%-38s %6.2f %% of one core over %.1f s, %llu frames (music off; aim < 0.1 %%)\n", "",
+                use.musicOff.cpuPercent, use.musicOff.wallSeconds,
+                static_cast<unsigned long long>(use.musicOff.frames));
 }
 
 }  // namespace zuv::bench

@@ -29,7 +29,6 @@
 #include "PacedMeasures.h"
 #include "Scenes/Launcher.h"
 #include "Scenes/SceneCatalog.h"
-#include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/SceneNames.h"
 
@@ -167,22 +166,6 @@ void PlayDeal(World& world, std::vector<double>* timings) {
     for (int i = 0; i < 30; ++i) step();
 }
 
-/// The process's CPU on the static table on the frame pacer: with the music playing, as a new
-/// player hears it, then with the settings' music switch off.
-void PrintIdleCpu(World& world, double seconds) {
-    const bench::PacedUse playing = bench::PacedCpu(world, seconds);
-    std::printf(
-        "CPU while idle on the static table    %6.2f %% of one core over %.1f s on the frame pacer, %llu frames "
-        "(music playing)\n",
-        playing.cpuPercent, playing.wallSeconds, static_cast<unsigned long long>(playing.frames));
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(false);
-    bench::PacedCpu(world, 0.5);
-    const bench::PacedUse off = bench::PacedCpu(world, seconds);
-    std::printf("%-38s %6.2f %% of one core over %.1f s, %llu frames (music off; aim < 0.1 %%)\n", "", off.cpuPercent,
-                off.wallSeconds, static_cast<unsigned long long>(off.frames));
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->ToggleMusic(true);
-}
-
 /// A development aid for profilers: plays the deal untimed, then paces `seconds` of idle frames
 /// on the static table and prints only the CPU figure.
 int IdleOnly(double seconds) {
@@ -192,7 +175,7 @@ int IdleOnly(double seconds) {
         if (!client.Start(world)) return 1;
         PlayDeal(world, nullptr);
         for (int i = 0; i < 60; ++i) world.Step(kFrame);
-        PrintIdleCpu(world, seconds);
+        bench::PrintIdleUse("CPU while idle on the static table", bench::PacedIdleCpu(world, seconds));
         client.Stop();
     }
     SDL_Quit();
@@ -231,7 +214,7 @@ int Measure(const char* self) {
         std::printf("%-38s aim: p99 under 8 ms\n", "");
 
         // Real time on the frame pacer, as the client's loop runs it.
-        PrintIdleCpu(world, 4.0);
+        bench::PrintIdleUse("CPU while idle on the static table", bench::PacedIdleCpu(world, 4.0));
         std::printf("resident memory                        %6.1f MB now, %.1f MB peak (aim < 120 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
         client.Stop();
