@@ -29,7 +29,6 @@ using namespace table;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr float kUnitsToCanvas = 1920.0f / (2 * TableLayout::CAMERA_SIZE);
 
 GameObject* Anchor(const std::string& name, GameObject* parent, Vec3 at) {
     GameObject* g = GameObject::Create(name, parent);
@@ -45,21 +44,6 @@ void BuildBars(GameObject* canvas, MultiplayerUIManager* ui, MultiplayerTokenDis
     ui->team2TokensText = rows[1].count;
     GameObject* bottom = BuildBottomBar(canvas, ui);
     KeyLabel("TrumpLabel", bottom, {kCentre, {-290, 0}, {200, 60}}, "game_trump", 36, kGold, TextAnchor::MiddleLeft);
-}
-
-void BuildNames(GameObject* canvas, MultiplayerUIManager* ui) {
-    GameObject* names = FullBox("Names", canvas);
-    const float side = TableLayout::SEATS[1].y * kUnitsToCanvas - 150;
-    const Place places[4] = {
-        {{0.5f, 0}, {0, 190}, {520, 70}},
-        {kCentre, {-410, side}, {230, 60}},
-        {kCentre, {0, TableLayout::SEATS[2].y * kUnitsToCanvas - 180}, {260, 60}},
-        {kCentre, {410, side}, {230, 60}},
-    };
-    for (int v = 0; v < 4; ++v) {
-        ui->playerNames[v] = Label("Name" + std::to_string(v), names, places[v], "", v == 0 ? 44 : 38);
-        FitName(ui->playerNames[v].Get());
-    }
 }
 
 GameObject* BuildTrumpPanel(GameObject* canvas, MultiplayerDeckManager* deck) {
@@ -132,7 +116,7 @@ GameObject* BuildMultiplayerTable() {
     menu->settingsPanelTemplate = SettingsPanelTemplate();
 
     BuildBars(canvasObject, ui, tokens, menu);
-    BuildNames(canvasObject, ui);
+    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 190}, {520, 70}}, 44, false);
     BuildTrumpPanel(canvasObject, deck);
     BuildPopups(canvasObject, ui);
     BuildTableMenu(canvasObject, menu);

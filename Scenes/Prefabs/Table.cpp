@@ -38,10 +38,7 @@ namespace {
 
 constexpr const char* kCardSkin = "default_card";
 constexpr const char* kCardBack = "card_back_default";
-constexpr float kUnitsToCanvas = 1920.0f / (2 * TableLayout::CAMERA_SIZE);
 constexpr Vec2 kCentre{0.5f, 0.5f};
-
-Vec2 CanvasPoint(Vec3 world) { return {world.x * kUnitsToCanvas, world.y * kUnitsToCanvas}; }
 
 DeckManager* BuildDeck(GameObject* trumpPanel, TrumpAnimationController* reveal) {
     GameObject* root = GameObject::Create("DeckManager");
@@ -63,24 +60,6 @@ DeckManager* BuildDeck(GameObject* trumpPanel, TrumpAnimationController* reveal)
     deck->trumpSelectionPanel = trumpPanel;
     deck->trumpRevealAnimation = reveal;
     return deck;
-}
-
-void BuildNames(GameObject* canvas, UIManager* ui) {
-    GameObject* names = FullBox("Names", canvas);
-    const Place places[4] = {
-        {{0.5f, 0}, {0, 75}, {520, 80}},
-        {kCentre, {-410, CanvasPoint({0, -0.95f, 0}).y}, {230, 60}},
-        {kCentre, CanvasPoint({0, 3.2f, 0}), {260, 60}},
-        {kCentre, {410, CanvasPoint({0, -0.95f, 0}).y}, {230, 60}},
-    };
-    for (int seat = 0; seat < 4; ++seat) {
-        const std::string suffix = std::to_string(seat);
-        if (seat != 0)
-            Panel("Plate" + suffix, names, {places[seat].anchor, places[seat].pos, places[seat].size + Vec2{10, 0}},
-                  "ui/panel_dark", Color{1, 1, 1, 0.7f});
-        ui->playerNames[seat] = Label("Name" + suffix, names, places[seat], "", seat == 0 ? 46 : 38);
-        FitName(ui->playerNames[seat].Get());
-    }
 }
 
 void BuildBars(GameObject* canvas, UIManager* ui, TokenDisplayUI* tokens, GameMenuController* menu) {
@@ -173,7 +152,7 @@ GameObject* BuildTable(const TableOptions& options) {
     GameMenuController* menu = options.practice ? nullptr : controllers->AddComponent<GameMenuController>();
 
     BuildBars(canvasObject, ui, tokens, menu);
-    BuildNames(canvasObject, ui);
+    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 75}, {520, 80}}, 46, true);
     GameObject* trumpPanel = BuildTrumpPanel(canvasObject);
     TrumpAnimationController* reveal = BuildReveal(canvasObject);
     BuildLastRoundPopup(canvasObject, ui);

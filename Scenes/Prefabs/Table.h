@@ -14,6 +14,8 @@ struct TableOptions {
 /// World placement of the table, in world units (the camera shows 14 units top to bottom).
 struct TableLayout {
     static constexpr float CAMERA_SIZE = 7.0f;
+    /// Canvas units (1920 from the view's top to its bottom) in a world unit.
+    static constexpr float UNITS_TO_CANVAS = 1920.0f / (2 * CAMERA_SIZE);
     static constexpr Vec3 SEATS[4] = {{0, -3.85f, 0}, {-3.25f, 0.3f, 0}, {0, 4.0f, 0}, {3.25f, 0.3f, 0}};
     static constexpr Vec3 SLOTS[4] = {{0, -1.25f, 0}, {-1.25f, 0.3f, 0}, {0, 1.85f, 0}, {1.25f, 0.3f, 0}};
     static constexpr Vec3 SPAWN{0, 0.3f, 0};

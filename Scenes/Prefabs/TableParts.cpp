@@ -16,6 +16,30 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 }  // namespace
 
+void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize, bool plates) {
+    constexpr Vec2 kCentre{0.5f, 0.5f};
+    // A side name grown to 1.2 by the turn highlight keeps inside the view's 540 from its centre.
+    constexpr float kSideX = 410, kSideWidth = 210;
+    static_assert(kSideX + 0.6f * kSideWidth <= 540);
+    const float sideY = -0.95f * TableLayout::UNITS_TO_CANVAS;
+    GameObject* names = FullBox("Names", canvas);
+    const Place places[4] = {
+        bottom,
+        {kCentre, {-kSideX, sideY}, {kSideWidth, 60}},
+        {kCentre, {0, 3.2f * TableLayout::UNITS_TO_CANVAS}, {260, 60}},
+        {kCentre, {kSideX, sideY}, {kSideWidth, 60}},
+    };
+    for (int seat = 0; seat < 4; ++seat) {
+        const std::string suffix = std::to_string(seat);
+        if (plates && seat != 0)
+            Panel("Plate" + suffix, names, {places[seat].anchor, places[seat].pos, places[seat].size + Vec2{10, 0}},
+                  "ui/panel_dark", Color{1, 1, 1, 0.7f});
+        Text* label = Label("Name" + suffix, names, places[seat], "", seat == 0 ? bottomFontSize : 38);
+        FitName(label);
+        ui->playerNames[static_cast<size_t>(seat)] = label;
+    }
+}
+
 SpriteRenderer* BuildTableWorld() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->transform().localPosition = Vec3{0, 0, -10};

@@ -74,6 +74,12 @@ inline void AttachTokenRows(TokenRowsUI* tokens, const std::array<ScoreRow, 2>& 
     tokens->team2TokenTemplate = TokenTemplate();
 }
 
+/// The four seats' name labels, each table's local player's at `bottom` (by its own hand, in
+/// `bottomFontSize`), the side and top seats' under their cards, clear of the trick. A name
+/// shrinks to stay on one line inside its place, and the side places leave room for the turn
+/// highlight's growth inside the view. `plates` puts a dark plate behind the other three names.
+void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize, bool plates);
+
 /// The bottom bar with the second trump icon; returns the bar.
 inline GameObject* BuildBottomBar(GameObject* canvas, TableDisplayUI* ui) {
     GameObject* bottom =

@@ -1,7 +1,8 @@
-// The local player's hand stays whole on screen: on the bot table and on the online table, in
-// a real (headless) window of the smallest size the game allows and of odd shapes, every card
-// of a hand of 1 to 8 cards lies inside the view, with and without a card selected, as the
-// camera projects it.
+// The local player's hand and the seats' names stay whole on screen: on the bot table and on
+// the online table, in a real (headless) window of the smallest size the game allows and of odd
+// shapes, every card of a hand of 1 to 8 cards lies inside the view, with and without a card
+// selected, as the camera projects it; every seat's name, grown by the turn highlight, lies
+// inside the view and clear of the trick's cards and of the other names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,12 +17,17 @@
 #include "Engine/Gfx/SpriteRenderer.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 #include "Scenes/Launcher.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/CardObject.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Multiplayer/MultiplayerDeckManager.h"
+#include "Scripts/Multiplayer/MultiplayerGameManager.h"
+#include "Scripts/Multiplayer/MultiplayerUIManager.h"
+#include "Scripts/UI/UIManager.h"
 #include "Tests/Scenes/ScreenChecks.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
@@ -144,6 +150,57 @@ TEST_P(HandInViewTest, EveryCardOfEveryHandLiesInsideTheView) {
                     << r.x << "," << r.y << " " << r.width << "x" << r.height << " in a view of " << view.w << "x"
                     << view.h;
             }
+        }
+    }
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST_P(HandInViewTest, SeatNamesLieInsideTheViewAndClearOfTheTrick) {
+    std::vector<CardObject*> hand = DealHand();
+    ASSERT_GE(hand.size(), 4u);
+    const bool bot = GetParam().table == Table::Bot;
+    TableDisplayUI* display = bot ? static_cast<TableDisplayUI*>(UIManager::Instance.Get())
+                                  : static_cast<TableDisplayUI*>(MultiplayerUIManager::Instance.Get());
+    ASSERT_NE(display, nullptr);
+    // A card in every place of the trick, as large as a played card is.
+    for (int seat = 0; seat < 4; ++seat) {
+        const Ref<GameObject>& slot = bot ? DeckManager::Instance->playSlots[static_cast<size_t>(seat)]
+                                          : MultiplayerGameManager::Instance->playSlots[static_cast<size_t>(seat)];
+        ASSERT_TRUE(slot) << "slot " << seat;
+        const float size =
+            bot ? DeckManager::Instance->playedCardSize : MultiplayerDeckManager::Instance->playedCardSize;
+        CardObject* card = hand[static_cast<size_t>(seat)];
+        card->isPlayable = false;
+        card->transform().SetPosition(DeckSetup::PositionOf(slot));
+        card->transform().localScale = Vec3{size, size, 1};
+        card->transform().localEulerAngles = {};
+    }
+    w.Step();
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const PixelRect view = w.world.Service<Graphics>().view();
+    const Vec2 viewSize(static_cast<float>(view.w), static_cast<float>(view.h));
+    for (int turn = 0; turn < 4; ++turn) {
+        if (bot)
+            UIManager::Instance->HighlightCurrentPlayer(turn);
+        else
+            MultiplayerUIManager::Instance->HighlightCurrentPlayer(turn);
+        w.RunFor(0.4);  // the highlight grows in 0.3 s
+        for (size_t i = 0; i < display->playerNames.size(); ++i) {
+            const Text* name = display->playerNames[i].Get();
+            ASSERT_NE(name, nullptr);
+            const UIRect r = name->rectTransform()->screenRect();
+            EXPECT_TRUE(InsideView(r, viewSize)) << "name " << i << " with the turn at " << turn << ": " << r.x << ","
+                                                 << r.y << " " << r.width << "x" << r.height;
+            for (int seat = 0; seat < 4; ++seat)
+                EXPECT_FALSE(Overlap(r, OnScreen(*hand[static_cast<size_t>(seat)], *camera)))
+                    << "name " << i << " with the turn at " << turn << " lies under the trick's card of seat " << seat;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(r, display->playerNames[j]->rectTransform()->screenRect()))
+                    << "names " << j << " and " << i << " with the turn at " << turn;
         }
     }
 }
