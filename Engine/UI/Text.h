@@ -29,6 +29,9 @@ public:
 
     /// The text's laid-out size within `maxWidth` (<= 0: unbounded), in canvas units.
     Vec2 Measure(float maxWidth) const;
+    /// The same, laid out as it is drawn at `pixelsPerUnit` (glyphs of whole pixels, hinted),
+    /// in canvas units: a small drawing rounds a text wider than its measure at one unit a pixel.
+    Vec2 Measure(float maxWidth, float pixelsPerUnit) const;
     float preferredWidth() const { return Measure(0).x; }
     /// The height when wrapped to the current rect width.
     float preferredHeight() const;

@@ -64,11 +64,13 @@ Text::Measurer& CustomMeasurer() {
 
 void Text::SetMeasurer(Measurer measurer) { CustomMeasurer() = std::move(measurer); }
 
-Vec2 Text::Measure(float maxWidth) const {
+Vec2 Text::Measure(float maxWidth) const { return Measure(maxWidth, 1); }
+
+Vec2 Text::Measure(float maxWidth, float pixelsPerUnit) const {
     if (const Measurer& m = CustomMeasurer()) return m(*this, maxWidth);
-    if (text.empty()) return {0, 0};
-    const TextLayout layout = LayoutText(text, StyleOf(*this, 1, maxWidth));
-    return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    if (text.empty() || pixelsPerUnit <= 0) return {0, 0};
+    const TextLayout layout = LayoutText(text, StyleOf(*this, pixelsPerUnit, maxWidth));
+    return {static_cast<float>(layout.width) / pixelsPerUnit, static_cast<float>(layout.height) / pixelsPerUnit};
 }
 
 void Text::Draw(UIDrawContext& ctx) const {

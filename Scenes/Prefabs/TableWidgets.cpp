@@ -7,6 +7,7 @@
 #include "Engine/Gfx/LottiePlayer.h"
 #include "Engine/Gfx/Resources.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/RectTransform.h"
@@ -121,7 +122,10 @@ void ShrinkToFit(Text* label, int smallest) {
     fit->smallest = std::clamp(smallest, 1, label->fontSize);
 }
 
-void FitName(Text* label) { ShrinkToFit(label, label->fontSize / 3); }
+void FitName(Text* label, int lines) {
+    ShrinkToFit(label, label->fontSize / 3);
+    label->GetComponent<CaptionFit>()->lines = lines;
+}
 
 }  // namespace table
 
@@ -129,20 +133,37 @@ void CaptionFit::LateUpdate() {
     Text* text = caption.Get();
     if (!text) return;
     float width = text->rectTransform()->rect().width;
-    if (text->text == fittedText_ && text->font == fittedFont_ && width == fittedWidth_) return;
+    // Measured as drawn: at the canvas's pixels to a unit.
+    const Canvas* canvas = text->rectTransform()->rootCanvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    if (text->text == fittedText_ && text->font == fittedFont_ && width == fittedWidth_ && scale == fittedScale_)
+        return;
     fittedText_ = text->text;
     fittedFont_ = text->font;
     fittedWidth_ = width;
+    fittedScale_ = scale;
+    const auto measure = [text, scale](float maxWidth) { return text->Measure(maxWidth, scale); };
     text->fontSize = largest;
-    // Drawn at the screen's pixel size the glyphs round a little wider than measured here, so
-    // the text is fitted a few percent inside the rect, or it would wrap where it should not.
-    const float natural = text->Measure(0).x;
+    // The glyphs' pixel rounding still differs a little from line to line, so the text is fitted
+    // a few percent inside the rect, or it would wrap where it should not.
+    const float natural = measure(0).x;
     width *= 0.95f;
     if (natural <= width || natural <= 0) return;
+    if (lines > 1) {
+        // The largest size whose wrapped lines (at most `lines`) fit the rect, down to two thirds.
+        const float height = text->rectTransform()->rect().height;
+        for (int size = largest; size >= std::max(smallest, largest * 2 / 3); --size) {
+            text->fontSize = size;
+            const Vec2 block = measure(width);
+            const float line = measure(0).y;  // unwrapped, one line high
+            if (block.x <= width && block.y <= height && block.y <= line * static_cast<float>(lines) + 1) return;
+        }
+        text->fontSize = largest;
+    }
     // Widths grow with the font size; start from the proportional size and step down to be sure.
     int size = std::max(smallest, static_cast<int>(static_cast<float>(largest) * width / natural));
     text->fontSize = size;
-    while (size > smallest && text->Measure(0).x > width) text->fontSize = --size;
+    while (size > smallest && measure(0).x > width) text->fontSize = --size;
 }
 
 void TablePopIn::OnEnable() {

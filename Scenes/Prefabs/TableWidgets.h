@@ -63,26 +63,31 @@ Button* IconButton(const std::string& name, GameObject* parent, Place place, con
 void FitCaption(Text* caption);
 /// Lets `label` shrink to stay on one line inside its rect, down to `smallest` (see CaptionFit).
 void ShrinkToFit(Text* label, int smallest);
-/// A player's name: as long as the game API allows, a word with no place to wrap, it still
-/// keeps to its rect on one line.
-void FitName(Text* label);
+/// A player's name: one line at its size when it fits, else (with `lines` 2) wrapped onto two
+/// lines of its rect, else shrunk; as long as the game API allows, a word with no place to
+/// wrap, it still keeps to its rect on one line.
+void FitName(Text* label, int lines);
 
 }  // namespace table
 
 /// Keeps a button's caption on one line inside its rect: when the text (in the current language
 /// and font) is wider than the rect at `largest`, the font shrinks to fit, down to `smallest`;
-/// below that the caption wraps. It measures again only when the text, font or width changes.
+/// below that the caption wraps. With `lines` 2 the text may first wrap onto two lines at the
+/// largest size that fits the rect's height. It measures again only when the text, font or
+/// width changes.
 class CaptionFit : public Behaviour {
 public:
     Ref<Text> caption;
     int largest = 46;
     int smallest = 24;
+    int lines = 1;
     void LateUpdate() override;
 
 private:
     std::string fittedText_;
     const FontAsset* fittedFont_ = nullptr;
     float fittedWidth_ = -1;
+    float fittedScale_ = -1;
 };
 
 /// Grows its object from nothing each time it is shown.

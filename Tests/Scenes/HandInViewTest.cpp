@@ -1,8 +1,9 @@
 // The local player's hand and the seats' names stay whole on screen: on the bot table and on
 // the online table, in a real (headless) window of the smallest size the game allows and of odd
 // shapes, every card of a hand of 1 to 8 cards lies inside the view, with and without a card
-// selected, as the camera projects it; every seat's name, grown by the turn highlight, lies
-// inside the view and clear of the trick's cards and of the other names.
+// selected, as the camera projects it; every seat's name (as long as a player may choose),
+// grown by the turn highlight, lies inside the view and clear of the trick's cards and of the
+// other names, and as drawn at the window's scale no word of it is broken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,11 +179,34 @@ TEST_P(HandInViewTest, SeatNamesLieInsideTheViewAndClearOfTheTrick) {
         card->transform().localScale = Vec3{size, size, 1};
         card->transform().localEulerAngles = {};
     }
+    // Names as long as a player may choose.
+    const char* names[] = {"Wijesinghe Perer", "Senanayake Banda", "Gunawardhana Sil",
+                           "\xE0\xB6\xB4\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x92\xE0\xB6\xBA"
+                           "\xE0\xB6\xB1\xE0\xB7\x8A\xE0\xB6\xAD \xE0\xB6\x9A\xE0\xB7\x94\xE0\xB6\xB8"
+                           "\xE0\xB7\x8F\xE0\xB6\xBB"};
+    for (size_t i = 0; i < display->playerNames.size(); ++i) display->playerNames[i]->text = names[i];
     w.Step();
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     const PixelRect view = w.world.Service<Graphics>().view();
     const Vec2 viewSize(static_cast<float>(view.w), static_cast<float>(view.h));
+    // As drawn at this window's scale, no word of a name is wider than its place (it would be
+    // broken in two) and the name's lines fit its place's height.
+    for (const Ref<Text>& ref : display->playerNames) {
+        Text* name = ref.Get();
+        const float scale = name->rectTransform()->rootCanvas()->scaleFactor();
+        const UIRect place = name->rectTransform()->rect();
+        const std::string whole = name->text;
+        EXPECT_LE(name->Measure(place.width, scale).y, place.height + 1) << whole;
+        size_t from = 0;
+        while (from < whole.size()) {
+            const size_t to = std::min(whole.find(' ', from), whole.size());
+            name->text = whole.substr(from, to - from);
+            EXPECT_LE(name->Measure(0, scale).x, place.width) << "\"" << name->text << "\" of \"" << whole << "\"";
+            from = to + 1;
+        }
+        name->text = whole;
+    }
     for (int turn = 0; turn < 4; ++turn) {
         if (bot)
             UIManager::Instance->HighlightCurrentPlayer(turn);

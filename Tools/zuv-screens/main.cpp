@@ -268,32 +268,43 @@ void OpenMainMenu(Run& r, int language) {
     r.Step(1.2);
 }
 
-/// A purchase as the player meets it: the main menu's shop, then a priced tile's question over
-/// the panel, in a landscape and a tall window, in each language.
-void ShopPurchaseShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
-    struct Shape {
-        const char* suffix;
-        int width, height;
-    };
-    static constexpr Shape kShapes[] = {{"_landscape", 1280, 720}, {"_tall", 540, 1170}};
+/// The odd window shapes a screen is also shot in, by their files' suffixes.
+struct Shape {
+    const char* suffix;
+    int width, height;
+};
+constexpr Shape kShapes[] = {{"_landscape", 1280, 720}, {"_tall", 540, 1170}};
+
+/// One shot per language named `name` (plus "_sinhala"), which runs `take` in each odd window
+/// shape with the language and the files' suffix (the shape's, then the language's), then puts
+/// the window back.
+void ShotsInShapes(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots, const std::string& name,
+                   std::function<void(Run&, int language, const std::string& suffix)> take) {
     for (int language : {0, 1}) {
         const std::string suffix = language ? "_sinhala" : "";
-        shots.push_back({"shop_purchase" + suffix, [language, suffix](Run& r) {
+        shots.push_back({name + suffix, [language, suffix, take](Run& r) {
                              const int width = r.gfx.windowPixelWidth(), height = r.gfx.windowPixelHeight();
                              for (const Shape& shape : kShapes) {
                                  r.Resize(shape.width, shape.height);
-                                 OpenMainMenu(r, language);
-                                 r.Click("Canvas/ShopButton");
-                                 r.Step(0.6);
-                                 r.Click("Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton");
-                                 r.Step(0.5);
-                                 if (!Active("Canvas/ShopConfirmation/Overlay"))
-                                     r.Missing("the shop's purchase question");
-                                 r.Save(std::string("shop_purchase") + shape.suffix + suffix);
+                                 take(r, language, shape.suffix + suffix);
                              }
                              r.Resize(width, height);
                          }});
     }
+}
+
+/// A purchase as the player meets it: the main menu's shop, then a priced tile's question over
+/// the panel, in a landscape and a tall window, in each language.
+void ShopPurchaseShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    ShotsInShapes(shots, "shop_purchase", [](Run& r, int language, const std::string& suffix) {
+        OpenMainMenu(r, language);
+        r.Click("Canvas/ShopButton");
+        r.Step(0.6);
+        r.Click("Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton");
+        r.Step(0.5);
+        if (!Active("Canvas/ShopConfirmation/Overlay")) r.Missing("the shop's purchase question");
+        r.Save("shop_purchase" + suffix);
+    });
 }
 
 /// The settings panel over the main menu (with its logout question and the terms), the
@@ -399,6 +410,39 @@ void ShowSeatZeroPreviews(Run& r, MultiplayerTrumpSelectionUI& choice) {
         if (Image* preview = choice.cardPreviewImages[i].Get()) preview->sprite = hand[i]->myData->cardImage;
         choice.loadedCardSuits.push_back(hand[i]->myData->suit);
     }
+}
+
+/// Both tables with four names as long as a player may choose and the turn lit on the right
+/// seat, in a landscape and a tall window, in each language.
+void SeatNameShots(std::vector<std::pair<std::string, std::function<void(Run&)>>>& shots) {
+    static const char* const kNames[] = {"Wijesinghe Perer", "Senanayake Banda", "Gunawardhana Sil",
+                                         "\xE0\xB6\xB4\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x92"
+                                         "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x8A\xE0\xB6\xAD "
+                                         "\xE0\xB6\x9A\xE0\xB7\x94\xE0\xB6\xB8\xE0\xB7\x8F\xE0\xB6\xBB"};
+    ShotsInShapes(shots, "table_names", [](Run& r, int language, const std::string& suffix) {
+        for (const bool online : {false, true}) {
+            TableDisplayUI* display = nullptr;
+            if (online) {
+                display = OpenOnlineTable(r, language);
+            } else {
+                OpenTable(r, SceneNames::GAME_SCENE, 1, language);
+                DealFully(r);
+                display = UIManager::Instance.Get();
+            }
+            if (!display) {
+                r.Missing(online ? "the online table" : "the bot table");
+                continue;
+            }
+            for (size_t i = 0; i < display->playerNames.size(); ++i)
+                if (Text* name = display->playerNames[i].Get()) name->text = kNames[i];
+            if (online)
+                MultiplayerUIManager::Instance->HighlightCurrentPlayer(3);
+            else
+                UIManager::Instance->HighlightCurrentPlayer(3);
+            r.Step(0.5);
+            r.Save(std::string(online ? "online_table_names" : "table_names") + suffix);
+        }
+    });
 }
 
 /// The online table, its last-trick popup with and without a trick, the round's result, the
@@ -644,6 +688,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     SettingsShots(shots);
     SearchAndShopShots(shots);
     ShopPurchaseShots(shots);
+    SeatNameShots(shots);
     OnlineTableShots(shots);
     FriendsRoomShots(shots);
     return shots;
