@@ -38,7 +38,8 @@ void BuildSplash(GameObject* canvas) {
                 Art(std::string("default_card/") + kAces[i] + "_Ace"));
     }
     Label("Title", splash, {{0.5f, 0.5f}, {0, -150}, {900, 260}}, "ZUV", 220, kGold);
-    Label("Version", splash, {{0.5f, 0}, {0, 70}, {600, 60}}, "v" + Application::version(), 34, kCream);
+    // Above the cloth's inner border line, which runs about 68 units above the bottom.
+    Label("Version", splash, {{0.5f, 0}, {0, 118}, {600, 60}}, "v" + Application::version(), 34, kCream);
 }
 
 void BuildBootstrap() {

@@ -75,12 +75,22 @@ void Dropdown::Show() {
     blocker->AddComponent<Button>()->onClick.AddListener([this] { Hide(); });
     blocker_ = blocker;
 
-    const float h = itemHeight > 0 ? itemHeight : self->rect().height;
+    // The list hangs below the dropdown, or stands above it when only that side has room for it;
+    // where neither has, its items shrink to fill the side with more.
+    const float count = static_cast<float>(std::max<size_t>(options.size(), 1));
+    float h = itemHeight > 0 ? itemHeight : self->rect().height;
+    const UIAffine toCanvas = self->localToCanvas();
+    const UIRect mine = toCanvas.Apply(self->rect());
+    const float perUnit = toCanvas.scale.y > 0 ? toCanvas.scale.y : 1.0f;
+    const float below = std::max(0.0f, mine.y) / perUnit;
+    const float above = std::max(0.0f, root->size().y - mine.yMax()) / perUnit;
+    const bool up = h * count > below && above > below;
+    h = std::min(h, (up ? above : below) / count);
     GameObject* list = MakeLayer("Dropdown List", gameObject(), kListOrder);
     RectTransform* lrt = RectTransform::Of(list);
-    lrt->anchorMin = {0, 0};
-    lrt->anchorMax = {1, 0};
-    lrt->pivot = {0.5f, 1};
+    lrt->anchorMin = {0, up ? 1.0f : 0.0f};
+    lrt->anchorMax = {1, up ? 1.0f : 0.0f};
+    lrt->pivot = {0.5f, up ? 0.0f : 1.0f};
     lrt->anchoredPosition = {0, 0};
     lrt->sizeDelta = {0, h * static_cast<float>(options.size())};
     list->AddComponent<Image>()->color = listColor;
@@ -114,6 +124,7 @@ void Dropdown::Show() {
             label->font = captionText->font;
             label->fontSize = captionText->fontSize;
         }
+        label->fontSize = std::min(label->fontSize, std::max(1, static_cast<int>(h * 0.8f)));
     }
 }
 

@@ -21,10 +21,9 @@ void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bo
     // A side name grown to 1.2 by the turn highlight keeps inside the view's 540 from its centre.
     constexpr float kSideX = 410, kSideWidth = 210;
     static_assert(kSideX + 0.6f * kSideWidth <= 540);
-    // Without plates a side seat's name has room for two lines under its cards; a plated name
-    // keeps to its one-line plate. The top seat's name has a wide line between its cards and the
-    // trick.
-    const float sideHeight = plates ? 60 : 100;
+    // A side seat's name has room for two lines under its cards; the top seat's name has a wide
+    // line between its cards and the trick. A plate behind a name fits the name as drawn.
+    constexpr float sideHeight = 100;
     const float sideY = -0.95f * TableLayout::UNITS_TO_CANVAS - (sideHeight - 60) / 2;
     GameObject* names = FullBox("Names", canvas);
     const Place places[4] = {
@@ -33,15 +32,15 @@ void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bo
         {kCentre, {0, 3.2f * TableLayout::UNITS_TO_CANVAS}, {420, 60}},
         {kCentre, {kSideX, sideY}, {kSideWidth, sideHeight}},
     };
-    const float plateWidths[4] = {0, kSideWidth + 10, 270, kSideWidth + 10};
     for (int seat = 0; seat < 4; ++seat) {
         const Place& place = places[seat];
         const std::string suffix = std::to_string(seat);
-        if (plates && seat != 0)
-            Panel("Plate" + suffix, names, {place.anchor, place.pos, {plateWidths[seat], 60}}, "ui/panel_dark",
-                  Color{1, 1, 1, 0.7f});
+        Image* plate = plates && seat != 0
+                           ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.7f})
+                           : nullptr;
         Text* label = Label("Name" + suffix, names, place, "", seat == 0 ? bottomFontSize : 38);
         FitName(label, place.size.y >= 100 ? 2 : 1);
+        if (plate) label->GetComponent<CaptionFit>()->backdrop = plate->rectTransform();
         ui->playerNames[static_cast<size_t>(seat)] = label;
     }
 }

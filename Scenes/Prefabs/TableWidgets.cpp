@@ -132,12 +132,28 @@ void FitName(Text* label, int lines) {
 void CaptionFit::LateUpdate() {
     Text* text = caption.Get();
     if (!text) return;
+    const bool refitted = Fit(text);
+    RectTransform* plate = backdrop.Get();
+    if (!plate) return;
+    if (refitted) {
+        // Around its longest line (one unwrapped line, or the rect's width once it wraps), and
+        // never wider than the caption's rect, inside which the text is fitted with room to spare.
+        const float width = text->rectTransform()->rect().width;
+        const float wide = std::min(text->Measure(0, fittedScale_).x + backdropPadding.x, width);
+        const float high = text->Measure(width, fittedScale_).y + backdropPadding.y;
+        plate->sizeDelta = {wide, high};
+    }
+    const Vec3 grown = text->transform().localScale;
+    if (plate->transform().localScale != grown) plate->transform().localScale = grown;
+}
+
+bool CaptionFit::Fit(Text* text) {
     float width = text->rectTransform()->rect().width;
     // Measured as drawn: at the canvas's pixels to a unit.
     const Canvas* canvas = text->rectTransform()->rootCanvas();
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
     if (text->text == fittedText_ && text->font == fittedFont_ && width == fittedWidth_ && scale == fittedScale_)
-        return;
+        return false;
     fittedText_ = text->text;
     fittedFont_ = text->font;
     fittedWidth_ = width;
@@ -148,7 +164,7 @@ void CaptionFit::LateUpdate() {
     // a few percent inside the rect, or it would wrap where it should not.
     const float natural = measure(0).x;
     width *= 0.95f;
-    if (natural <= width || natural <= 0) return;
+    if (natural <= width || natural <= 0) return true;
     if (lines > 1) {
         // The largest size whose wrapped lines (at most `lines`) fit the rect, down to two thirds.
         const float height = text->rectTransform()->rect().height;
@@ -156,7 +172,7 @@ void CaptionFit::LateUpdate() {
             text->fontSize = size;
             const Vec2 block = measure(width);
             const float line = measure(0).y;  // unwrapped, one line high
-            if (block.x <= width && block.y <= height && block.y <= line * static_cast<float>(lines) + 1) return;
+            if (block.x <= width && block.y <= height && block.y <= line * static_cast<float>(lines) + 1) return true;
         }
         text->fontSize = largest;
     }
@@ -164,6 +180,7 @@ void CaptionFit::LateUpdate() {
     int size = std::max(smallest, static_cast<int>(static_cast<float>(largest) * width / natural));
     text->fontSize = size;
     while (size > smallest && measure(0).x > width) text->fontSize = --size;
+    return true;
 }
 
 void TablePopIn::OnEnable() {

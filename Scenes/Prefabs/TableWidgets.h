@@ -74,16 +74,22 @@ void FitName(Text* label, int lines);
 /// and font) is wider than the rect at `largest`, the font shrinks to fit, down to `smallest`;
 /// below that the caption wraps. With `lines` 2 the text may first wrap onto two lines at the
 /// largest size that fits the rect's height. It measures again only when the text, font or
-/// width changes.
+/// width changes. A `backdrop` (a plate behind the text) is sized to the fitted text with
+/// `backdropPadding` around it, at most as wide as the caption's rect, and grows and shrinks
+/// with the caption's scale.
 class CaptionFit : public Behaviour {
 public:
     Ref<Text> caption;
     int largest = 46;
     int smallest = 24;
     int lines = 1;
+    Ref<RectTransform> backdrop;
+    Vec2 backdropPadding{56, 10};
     void LateUpdate() override;
 
 private:
+    /// Sets the font size for the caption's text and rect; false when nothing changed.
+    bool Fit(Text* text);
     std::string fittedText_;
     const FontAsset* fittedFont_ = nullptr;
     float fittedWidth_ = -1;

@@ -2,8 +2,9 @@
 // the online table, in a real (headless) window of the smallest size the game allows and of odd
 // shapes, every card of a hand of 1 to 8 cards lies inside the view, with and without a card
 // selected, as the camera projects it; every seat's name (as long as a player may choose),
-// grown by the turn highlight, lies inside the view and clear of the trick's cards and of the
-// other names, and as drawn at the window's scale no word of it is broken.
+// grown by the turn highlight, lies inside the view, clear of the trick's cards and of the
+// other names and inside its plate where it has one, and as drawn at the window's scale no
+// word of it is broken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +226,25 @@ TEST_P(HandInViewTest, SeatNamesLieInsideTheViewAndClearOfTheTrick) {
             for (size_t j = 0; j < i; ++j)
                 EXPECT_FALSE(Overlap(r, display->playerNames[j]->rectTransform()->screenRect()))
                     << "names " << j << " and " << i << " with the turn at " << turn;
+            // A name on a plate is drawn inside its plate, grown or not.
+            const GameObject* plate = name->gameObject()->parent()->Find("Plate" + std::to_string(i));
+            if (!plate) continue;
+            const float scale = name->rectTransform()->rootCanvas()->scaleFactor();
+            // The glyphs' extent: the unwrapped line, or the whole width once the name wraps.
+            const float width = name->rectTransform()->rect().width;
+            const Vec2 drawn = Vec2{std::min(name->Measure(0, scale).x, width), name->Measure(width, scale).y} * scale *
+                               name->transform().localScale.x;
+            const Vec2 centre = r.center();
+            const UIRect text{centre.x - drawn.x / 2, centre.y - drawn.y / 2, drawn.x, drawn.y};
+            const UIRect back = RectTransform::Of(const_cast<GameObject*>(plate))->screenRect();
+            EXPECT_TRUE(InsideView(back, viewSize)) << "plate " << i << " with the turn at " << turn << ": " << back.x
+                                                    << "," << back.y << " " << back.width << "x" << back.height;
+            constexpr float kPixel = 0.5f;
+            EXPECT_TRUE(text.x >= back.x - kPixel && text.xMax() <= back.xMax() + kPixel && text.y >= back.y - kPixel &&
+                        text.yMax() <= back.yMax() + kPixel)
+                << "name " << i << " with the turn at " << turn << ": text " << text.x << "," << text.y << " "
+                << text.width << "x" << text.height << " on a plate " << back.x << "," << back.y << " " << back.width
+                << "x" << back.height;
         }
     }
 }

@@ -1,7 +1,7 @@
 // The "Matchmaking" scene's offline staged search through taps and keys on a 0.02 s clock:
 // the pickers and the local slot, the timed show from Find Players to the table request at
 // 4.9 s, the stored wager, a second tap during the shrink, the back key before and during
-// the search, and the sound switch.
+// the search, the sound switch, and each slot's province list whole on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Input.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Gfx/Resources.h"
@@ -24,6 +25,7 @@
 #include "Scripts/Core/ScoreManager.h"
 #include "Scripts/UI/LobbySlot.h"
 #include "Scripts/UI/MultiplayerLobbyController.h"
+#include "Tests/Scenes/ScreenChecks.h"
 #include "Tests/Support/SceneStandIns.h"
 #include "Tests/Support/TestWorld.h"
 
@@ -120,6 +122,34 @@ TEST_F(MatchmakingSearchTest, OpensOnThePickersWithTheLocalPlayersProvince) {
         EXPECT_EQ(choice->value(), 0);
     }
     EXPECT_EQ(w.Text(std::string(kScreen) + "/Status"), "");
+}
+
+// The lower slots' lists would run off the bottom of the screen: every province must be
+// inside the view, where a press at its centre picks it.
+TEST_F(MatchmakingSearchTest, EverySlotsProvinceListOpensWholeOnScreen) {
+    Open();
+    const Vec2 view = UIScreen::Size();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        Dropdown* choice = Slot(i)->provinceDropdown.Get();
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(w.Click(SlotPath(i) + "/SelectProvince/Province"));
+        ASSERT_TRUE(choice->IsExpanded());
+        for (size_t k = 0; k < choice->list()->childCount(); ++k) {
+            GameObject* item = choice->list()->GetChild(k);
+            const UIRect r = RectTransform::Of(item)->screenRect();
+            EXPECT_TRUE(InsideView(r, view)) << item->name << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                             << r.height << " in " << view.x << "x" << view.y;
+            EXPECT_EQ(PressedAt(r.center()), item) << item->name << " reached " << PathOf(PressedAt(r.center()));
+        }
+        GameObject* last = choice->list()->GetChild(choice->list()->childCount() - 1);
+        Input::PointerDown(RectTransform::Of(last)->screenCenter());
+        w.Step();
+        Input::PointerUp(RectTransform::Of(last)->screenCenter());
+        w.Step();
+        EXPECT_FALSE(choice->IsExpanded());
+        EXPECT_EQ(choice->value(), static_cast<int>(choice->options.size()) - 1);
+    }
 }
 
 TEST_F(MatchmakingSearchTest, TheStagedSearchLocksEachSlotAndAsksForTheTableAt4point9Seconds) {

@@ -50,6 +50,27 @@ TEST_P(LottieAssetTest, RendersShapesAt512) {
     EXPECT_NE(first, Opaque(anim->pixels())) << "the animation moves";
 }
 
+// The picture stops at the animation's frame: a shape that reaches its edge on any frame is
+// drawn cut off square there (a ray, a spark) instead of whole.
+TEST_P(LottieAssetTest, NoFrameIsCutOffAtTheEdge) {
+    World world;
+    const auto json = Resources::Get().LoadText(std::string("Lottie/") + GetParam());
+    ASSERT_TRUE(json);
+    constexpr int kSize = 256;
+    auto anim = LottieAnimation::FromJson(*json, GetParam(), kSize, kSize);
+    ASSERT_TRUE(anim);
+    for (size_t frame = 0; frame < anim->totalFrames(); ++frame) {
+        anim->RenderFrame(frame);
+        const std::vector<uint32_t>& px = anim->pixels();
+        int touching = 0;
+        for (int i = 0; i < kSize; ++i)
+            for (const int at : {i, (kSize - 1) * kSize + i, i * kSize, i * kSize + kSize - 1})
+                touching += (px[static_cast<size_t>(at)] >> 24) != 0 ? 1 : 0;
+        EXPECT_EQ(touching, 0) << "frame " << frame << ": pixels drawn on the edge";
+        if (touching != 0) break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Assets, LottieAssetTest,
                          ::testing::Values("loading", "reveal_clubs", "reveal_diamonds", "reveal_spades", "reveal_hearts"));
 

@@ -218,6 +218,46 @@ TEST_F(Widgets, DropdownReportsValueChangesFromCodeAndFromItsList) {
     EXPECT_FALSE(dd->IsExpanded());
 }
 
+// An open list lies whole inside the canvas, each item where a tap picks it: below the
+// dropdown where it fits, above where only that side has room, and with smaller items on the
+// roomier side where neither has.
+TEST_F(Widgets, ADropdownsListOpensWholeInsideTheCanvas) {
+    struct Case {
+        const char* where;
+        float y;  // the dropdown's centre from the canvas's, in a 1920-high canvas
+        int options;
+        bool opensUp;
+        float itemHeight;  // as laid out
+    };
+    for (const Case c : {Case{"near the top", 800, 9, false, 100}, Case{"near the bottom", -800, 9, true, 100},
+                         Case{"in the middle, too long for either side", 0, 20, false, 45.5f},
+                         Case{"a little below the middle, too long", -100, 20, true, 50.5f}}) {
+        SCOPED_TRACE(c.where);
+        Clear();
+        GameObject* g =
+            MakeImageBox("Choice", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, c.y}, {400, 100}});
+        auto* dd = g->AddComponent<Dropdown>();
+        for (int i = 0; i < c.options; ++i) dd->AddOptions({"Option " + std::to_string(i)});
+        Tap(ScreenOf(dd));
+        ASSERT_TRUE(dd->IsExpanded());
+        const UIRect view{0, 0, 1080, 1920};  // the canvas in screen pixels at the reference size
+        const UIRect box = RT(g)->screenRect();
+        const UIRect list = RT(dd->list())->screenRect();
+        EXPECT_NEAR(c.opensUp ? list.yMax() : list.y, c.opensUp ? box.y : box.yMax(), 0.5f);
+        EXPECT_GE(list.y, view.y - 0.5f);
+        EXPECT_LE(list.yMax(), view.yMax() + 0.5f);
+        ASSERT_EQ(dd->list()->childCount(), static_cast<size_t>(c.options));
+        for (int i = 0; i < c.options; ++i) {
+            const UIRect item = RT(dd->list()->GetChild(static_cast<size_t>(i)))->screenRect();
+            EXPECT_NEAR(item.height, c.itemHeight, 0.01f) << i;
+            EXPECT_NEAR(item.y, list.y + c.itemHeight * static_cast<float>(i), 0.5f) << i;  // first at the top
+        }
+        Tap(RT(dd->list()->GetChild(static_cast<size_t>(c.options - 1)))->screenCenter());
+        EXPECT_FALSE(dd->IsExpanded());
+        EXPECT_EQ(dd->value(), c.options - 1);
+    }
+}
+
 TEST_F(Widgets, ToggleFlipsOnClickAndShowsItsCheckWhileOn) {
     GameObject* g = MakeImageBox("Music", canvas);
     auto* toggle = g->AddComponent<Toggle>();
