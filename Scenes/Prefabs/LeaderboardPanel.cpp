@@ -65,8 +65,8 @@ GameObject* BuildLeaderboardPanel(GameObject* canvas) {
 
     GameObject* board = table::Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {960, 1340}}, "ui/panel_dark")->gameObject();
     table::KeyLabel("Title", board, {{0.5f, 0.5f}, {0, 575}, {700, 110}}, "menu_lb", 72, table::kGold);
-    Button* close = table::MakeButton("CloseButton", board, {{0.5f, 0.5f}, {400, 575}, {110, 110}}, "ui/button_danger");
-    table::Label("Label", close->gameObject(), {{0.5f, 0.5f}, {0, 2}, {110, 110}}, "X", 56);
+    Button* close = table::IconButton("CloseButton", board, {{0.5f, 0.5f}, {400, 575}, {110, 110}}, "ui/button_danger",
+                                      "icon_close");
     close->onClick.AddListener([root] { root->SetActive(false); });
 
     const float headY = 465;

@@ -28,8 +28,8 @@ QuickPlayController* BuildQuickPlayPanel(GameObject* canvas) {
     Dim(root, 0.65f);
     GameObject* board = Panel("Board", root, {{0.5f, 0.5f}, {0, 0}, {900, 1040}}, "ui/panel_light")->gameObject();
     KeyLabel("Title", board, {{0.5f, 0.5f}, {0, 410}, {640, 120}}, "qp_title", 76, kInk);
-    Button* close = MakeButton("CloseButton", board, {{0.5f, 0.5f}, {370, 420}, {110, 110}}, "ui/button_danger");
-    Label("Label", close->gameObject(), {{0.5f, 0.5f}, {0, 2}, {110, 110}}, "X", 56);
+    Button* close =
+        IconButton("CloseButton", board, {{0.5f, 0.5f}, {370, 420}, {110, 110}}, "ui/button_danger", "icon_close");
     KeyLabel("Select", board, {{0.5f, 0.5f}, {0, 260}, {780, 90}}, "qp_select", 50, kInk);
 
     auto* controller = root->AddComponent<QuickPlayController>();

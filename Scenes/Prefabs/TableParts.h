@@ -51,8 +51,7 @@ ScoreRow BuildScoreRow(GameObject* bar, int team, float y, const std::string& to
 inline std::array<ScoreRow, 2> BuildTopBar(GameObject* canvas, TableDisplayUI* ui, TableMenuController* menu,
                                            const std::string& tokenCount) {
     constexpr Vec2 kCentre{0.5f, 0.5f};
-    GameObject* bar = Panel("TopBar", canvas, {{0.5f, 1}, {0, -150}, {1080, 300}}, "ui/panel_dark", Color{1, 1, 1, 0.9f})
-                          ->gameObject();
+    GameObject* bar = Panel("TopBar", canvas, {{0.5f, 1}, {0, -150}, {1080, 300}}, "ui/panel_dark")->gameObject();
     if (menu) BuildMenuButtons(bar, menu);
     KeyLabel("TrumpLabel", bar, {kCentre, {-75, 75}, {200, 60}}, "game_trump", 38, kGold, TextAnchor::MiddleRight);
     ui->topTrumpIcon = TrumpIcon("TopTrumpIcon", bar, {90, 75}, 104);
@@ -75,15 +74,15 @@ inline void AttachTokenRows(TokenRowsUI* tokens, const std::array<ScoreRow, 2>& 
 }
 
 /// The four seats' name labels, each table's local player's at `bottom` (by its own hand, in
-/// `bottomFontSize`), the side and top seats' under their cards, clear of the trick. A name
-/// shrinks to stay on one line inside its place, and the side places leave room for the turn
-/// highlight's growth inside the view. `plates` puts a dark plate behind the other three names.
+/// `bottomFontSize`), the side and top seats' under their cards, clear of the trick. A side
+/// seat's name may wrap onto two lines; past that a name shrinks to stay inside its place, and
+/// the side places leave room for the turn highlight's growth inside the view. `plates` puts a
+/// dark plate, fitted to the name, behind each of the other three names.
 void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize, bool plates);
 
 /// The bottom bar with the second trump icon; returns the bar.
 inline GameObject* BuildBottomBar(GameObject* canvas, TableDisplayUI* ui) {
-    GameObject* bottom =
-        Panel("BottomBar", canvas, {{0.5f, 0}, {0, 75}, {1080, 150}}, "ui/panel_dark", Color{1, 1, 1, 0.85f})->gameObject();
+    GameObject* bottom = Panel("BottomBar", canvas, {{0.5f, 0}, {0, 75}, {1080, 150}}, "ui/panel_dark")->gameObject();
     ui->bottomTrumpIcon = TrumpIcon("BottomTrumpIcon", bottom, {-450, 0}, 104);
     return bottom;
 }

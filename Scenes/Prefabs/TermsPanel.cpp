@@ -44,20 +44,12 @@ std::vector<std::string> Paragraphs(const std::string& text) {
     return out;
 }
 
-/// The down-pointing chevron of the scroll hint, drawn from small squares.
+/// The down-pointing chevron of the scroll hint.
 GameObject* BuildArrow(GameObject* parent) {
-    GameObject* arrow = Box("ScrollArrow", parent, {{0.5f, 0}, {0, 215}, {96, 64}});
-    constexpr float kStep = 14;
-    for (int i = 0; i < 4; ++i) {
-        const float y = 18 - kStep * static_cast<float>(i);
-        for (int side : {-1, 1}) {
-            if (i == 3 && side == 1) continue;
-            Image* dot = Picture("Dot", arrow, {kCentre, {side * kStep * static_cast<float>(3 - i), y}, {16, 16}},
-                                 Art("ui/white"), kHeading);
-            dot->raycastTarget = false;
-        }
-    }
-    return arrow;
+    Image* arrow =
+        Picture("ScrollArrow", parent, {{0.5f, 0}, {0, 215}, {96, 64}}, Art("icons/icon_chevron_down"), kHeading);
+    arrow->raycastTarget = false;
+    return arrow->gameObject();
 }
 
 }  // namespace

@@ -143,6 +143,15 @@ void Glyphs(Output& out) {
         out.Sprite(c, "icons/icon_back");
     }
     {
+        Canvas c(96, 64);
+        c.Fill(
+            [](float x, float y) {
+                return std::min(SdSegment(x, y, {16, 16}, {48, 46}, 6), SdSegment(x, y, {48, 46}, {80, 16}, 6));
+            },
+            white, Whole(c));
+        out.Sprite(c, "icons/icon_chevron_down");
+    }
+    {
         Canvas c(96, 96);
         const auto gear = [](float x, float y) {
             const float a = std::atan2(y - 48, x - 48), r = Length(x - 48, y - 48);
