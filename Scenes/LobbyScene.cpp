@@ -66,7 +66,7 @@ Part* Fixed(Part* part) {
 }
 
 void BuildSelection(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("SelectionPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {920, 1000}});
+    GameObject* panel = Board("SelectionPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {980, 1000}});
     StackFromTop(panel, 60, 30);
     KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {820, 110}}, "mp_play_friends_title", 64, kGold);
     KeyLabel("Description", panel, {{0.5f, 1}, {0, -250}, {800, 140}}, "mp_room_desc", 42, kCream);
@@ -92,7 +92,7 @@ InputField* DigitBox(GameObject* row, int i) {
 }
 
 void BuildCodeEntry(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("InputPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {960, 1060}});
+    GameObject* panel = Board("InputPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {980, 1060}});
     StackFromTop(panel, 60, 24);
     // The title keeps clear of the back button in the board's corner.
     KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {680, 110}}, "mp_join_friends_title", 62, kGold);
