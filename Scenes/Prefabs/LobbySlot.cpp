@@ -69,7 +69,7 @@ PlayerLobbySlot* BuildPlayerLobbySlot(GameObject* parent, const std::string& nam
 }
 
 MatchmakingSlots BuildMatchmakingSlots(GameObject* screen) {
-    KeyLabel("Title", screen, {{0.5f, 1}, {0, -100}, {700, 110}}, "mp_mmtitle", 72, kGold);
+    KeyLabel("Title", screen, {{0.5f, 1}, {0, -110}, {700, 110}}, "mp_mmtitle", 72, kGold);
     KeyLabel("Info", screen, {{0.5f, 1}, {0, -225}, {900, 110}}, "mp_mminfo", 38, kCream);
     KeyLabel("TeamA", screen, {kCentre, {0, 600}, {600, 70}}, "mp_mmteamA", 48, kGold);
     KeyLabel("TeamB", screen, {kCentre, {0, 20}, {600, 70}}, "mp_mmteamB", 48, kGold);

@@ -13,10 +13,17 @@ using namespace table;
 
 namespace {
 
-/// A square count button with a large sign on it.
-Button* SignButton(const char* name, GameObject* board, float x, const char* sign) {
+/// A square count button with a minus or plus drawn as bars, so both signs are the same size.
+Button* SignButton(const char* name, GameObject* board, float x, bool plus) {
     Button* button = MakeButton(name, board, {{0.5f, 0.5f}, {x, 40}, {170, 170}}, "ui/button_secondary");
-    Label("Sign", button->gameObject(), {{0.5f, 0.5f}, {0, 6}, {170, 170}}, sign, 96);
+    constexpr Vec2 kBar{72, 16};
+    const auto bar = [button](const char* part, Vec2 size) {
+        Image* image = Picture(part, button->gameObject(), {{0.5f, 0.5f}, {0, 4}, size}, Art("ui/white"));
+        image->preserveAspect = false;
+        image->raycastTarget = false;
+    };
+    bar("Bar", kBar);
+    if (plus) bar("Upright", {kBar.y, kBar.x});
     return button;
 }
 
@@ -33,8 +40,8 @@ QuickPlayController* BuildQuickPlayPanel(GameObject* canvas) {
     KeyLabel("Select", board, {{0.5f, 0.5f}, {0, 260}, {780, 90}}, "qp_select", 50, kInk);
 
     auto* controller = root->AddComponent<QuickPlayController>();
-    controller->minusBtn = SignButton("MinusButton", board, -280, "-");
-    controller->plusBtn = SignButton("PlusButton", board, 280, "+");
+    controller->minusBtn = SignButton("MinusButton", board, -280, false);
+    controller->plusBtn = SignButton("PlusButton", board, 280, true);
     Image* well = Panel("CountWell", board, {{0.5f, 0.5f}, {0, 40}, {260, 200}}, "ui/panel_dark");
     well->raycastTarget = false;
     Picture("Token", board, {{0.5f, 0.5f}, {-80, 40}, {80, 80}}, Art("icons/token"))->raycastTarget = false;

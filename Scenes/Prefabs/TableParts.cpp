@@ -36,9 +36,12 @@ void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bo
         const Place& place = places[seat];
         const std::string suffix = std::to_string(seat);
         Image* plate = plates && seat != 0
-                           ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.7f})
+                           ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.9f})
                            : nullptr;
-        Text* label = Label("Name" + suffix, names, place, "", seat == 0 ? bottomFontSize : 38);
+        // A plated name keeps inside its place with the plate's padding beside it.
+        Place text = place;
+        if (plate) text.size.x -= CaptionFit::kBackdropPadding.x;
+        Text* label = Label("Name" + suffix, names, text, "", seat == 0 ? bottomFontSize : 38);
         FitName(label, place.size.y >= 100 ? 2 : 1);
         if (plate) label->GetComponent<CaptionFit>()->backdrop = plate->rectTransform();
         ui->playerNames[static_cast<size_t>(seat)] = label;

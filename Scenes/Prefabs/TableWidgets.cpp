@@ -136,10 +136,9 @@ void CaptionFit::LateUpdate() {
     RectTransform* plate = backdrop.Get();
     if (!plate) return;
     if (refitted) {
-        // Around its longest line (one unwrapped line, or the rect's width once it wraps), and
-        // never wider than the caption's rect, inside which the text is fitted with room to spare.
+        // Around its longest line: one unwrapped line, or the rect's width once it wraps.
         const float width = text->rectTransform()->rect().width;
-        const float wide = std::min(text->Measure(0, fittedScale_).x + backdropPadding.x, width);
+        const float wide = std::min(text->Measure(0, fittedScale_).x, width) + backdropPadding.x;
         const float high = text->Measure(width, fittedScale_).y + backdropPadding.y;
         plate->sizeDelta = {wide, high};
     }
@@ -166,13 +165,29 @@ bool CaptionFit::Fit(Text* text) {
     width *= 0.95f;
     if (natural <= width || natural <= 0) return true;
     if (lines > 1) {
-        // The largest size whose wrapped lines (at most `lines`) fit the rect, down to two thirds.
+        // The widest word on a line of its own: a word wider than the rect would be broken.
+        const auto widestWord = [text, &measure] {
+            const std::string whole = text->text;
+            float widest = 0;
+            for (size_t from = 0; from <= whole.size();) {
+                const size_t to = std::min(whole.find(' ', from), whole.size());
+                text->text = whole.substr(from, to - from);
+                widest = std::max(widest, measure(0).x);
+                from = to + 1;
+            }
+            text->text = whole;
+            return widest;
+        };
+        // The largest size whose wrapped lines (at most `lines`, no word broken) fit the rect,
+        // down to two thirds.
         const float height = text->rectTransform()->rect().height;
         for (int size = largest; size >= std::max(smallest, largest * 2 / 3); --size) {
             text->fontSize = size;
             const Vec2 block = measure(width);
             const float line = measure(0).y;  // unwrapped, one line high
-            if (block.x <= width && block.y <= height && block.y <= line * static_cast<float>(lines) + 1) return true;
+            if (block.x <= width && block.y <= height && block.y <= line * static_cast<float>(lines) + 1 &&
+                widestWord() <= width)
+                return true;
         }
         text->fontSize = largest;
     }
