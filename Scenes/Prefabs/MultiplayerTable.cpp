@@ -116,7 +116,7 @@ GameObject* BuildMultiplayerTable() {
     menu->settingsPanelTemplate = SettingsPanelTemplate();
 
     BuildBars(canvasObject, ui, tokens, menu);
-    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 190}, {520, 70}}, 44, false);
+    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 190}, {520, 70}}, 44);
     BuildTrumpPanel(canvasObject, deck);
     BuildPopups(canvasObject, ui);
     BuildTableMenu(canvasObject, menu);

@@ -152,7 +152,7 @@ GameObject* BuildTable(const TableOptions& options) {
     GameMenuController* menu = options.practice ? nullptr : controllers->AddComponent<GameMenuController>();
 
     BuildBars(canvasObject, ui, tokens, menu);
-    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 75}, {520, 80}}, 46, true);
+    BuildSeatNames(canvasObject, ui, {{0.5f, 0}, {0, 75}, {520, 80}}, 46);
     GameObject* trumpPanel = BuildTrumpPanel(canvasObject);
     TrumpAnimationController* reveal = BuildReveal(canvasObject);
     BuildLastRoundPopup(canvasObject, ui);

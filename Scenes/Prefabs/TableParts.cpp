@@ -16,7 +16,7 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 }  // namespace
 
-void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize, bool plates) {
+void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize) {
     constexpr Vec2 kCentre{0.5f, 0.5f};
     // A side name grown to 1.2 by the turn highlight keeps inside the view's 540 from its centre.
     constexpr float kSideX = 410, kSideWidth = 210;
@@ -35,9 +35,8 @@ void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bo
     for (int seat = 0; seat < 4; ++seat) {
         const Place& place = places[seat];
         const std::string suffix = std::to_string(seat);
-        Image* plate = plates && seat != 0
-                           ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.9f})
-                           : nullptr;
+        Image* plate =
+            seat != 0 ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.9f}) : nullptr;
         // A plated name keeps inside its place with the plate's padding beside it.
         Place text = place;
         if (plate) text.size.x -= CaptionFit::kBackdropPadding.x;

@@ -76,9 +76,9 @@ inline void AttachTokenRows(TokenRowsUI* tokens, const std::array<ScoreRow, 2>& 
 /// The four seats' name labels, each table's local player's at `bottom` (by its own hand, in
 /// `bottomFontSize`), the side and top seats' under their cards, clear of the trick. A side
 /// seat's name may wrap onto two lines; past that a name shrinks to stay inside its place, and
-/// the side places leave room for the turn highlight's growth inside the view. `plates` puts a
-/// dark plate, fitted to the name, behind each of the other three names.
-void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize, bool plates);
+/// the side places leave room for the turn highlight's growth inside the view. A dark plate,
+/// fitted to the name, lies behind each of the other three names.
+void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bottomFontSize);
 
 /// The bottom bar with the second trump icon; returns the bar.
 inline GameObject* BuildBottomBar(GameObject* canvas, TableDisplayUI* ui) {
