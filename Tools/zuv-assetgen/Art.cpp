@@ -388,7 +388,7 @@ void GenerateInterface(Output& out) {
     Button(out, "button_danger", Hex(0xF26B6B), Hex(0xC62828), Hex(0x8E1C1C));
     Button(out, "button_disabled", Hex(0xC9CED6), Hex(0x9AA1AD), Hex(0x7A808A));
     Panel(out, "panel_light", Hex(0xFFFFFF), Hex(0xEEF1F6), Hex(0xD5DAE3), 24);
-    Panel(out, "panel_dark", Hex(0x2B3245, 0.96f), Hex(0x1A1F2E, 0.96f), Hex(0x49526B), 24);
+    Panel(out, "panel_dark", Hex(0x2B3245), Hex(0x1A1F2E), Hex(0x49526B), 24);
     Panel(out, "toast_panel", Hex(0x222222, 0.9f), Hex(0x111111, 0.9f), Hex(0x444444), 30);
     Panel(out, "input_field", Hex(0xFFFFFF), Hex(0xF7F8FA), Hex(0xB8C0CC), 14);
     {
