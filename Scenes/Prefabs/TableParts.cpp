@@ -35,8 +35,7 @@ void BuildSeatNames(GameObject* canvas, TableDisplayUI* ui, Place bottom, int bo
     for (int seat = 0; seat < 4; ++seat) {
         const Place& place = places[seat];
         const std::string suffix = std::to_string(seat);
-        Image* plate =
-            seat != 0 ? Panel("Plate" + suffix, names, place, "ui/panel_dark", Color{1, 1, 1, 0.9f}) : nullptr;
+        Image* plate = seat != 0 ? Panel("Plate" + suffix, names, place, "ui/panel_dark") : nullptr;
         // A plated name keeps inside its place with the plate's padding beside it.
         Place text = place;
         if (plate) text.size.x -= CaptionFit::kBackdropPadding.x;
