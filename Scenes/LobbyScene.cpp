@@ -37,8 +37,10 @@ void Bind(Button* button, Ref<FriendsLobbyManager> manager, Action action) {
     });
 }
 
-GameObject* Board(const std::string& name, GameObject* canvas, Place place) {
-    return Panel(name, canvas, place, "ui/panel_dark")->gameObject();
+/// One board of the screen, all as wide, so the board keeps its width from step to step.
+GameObject* Board(const std::string& name, GameObject* canvas, float y, float height) {
+    constexpr float kBoardWidth = 980;
+    return Panel(name, canvas, {{0.5f, 0.5f}, {0, y}, {kBoardWidth, height}}, "ui/panel_dark")->gameObject();
 }
 
 // A board's texts stand in a column from its top, each as tall as its wrapped lines, so a text
@@ -66,7 +68,7 @@ Part* Fixed(Part* part) {
 }
 
 void BuildSelection(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("SelectionPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {980, 1000}});
+    GameObject* panel = Board("SelectionPanel", canvas, 60, 1000);
     StackFromTop(panel, 60, 30);
     KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {820, 110}}, "mp_play_friends_title", 64, kGold);
     KeyLabel("Description", panel, {{0.5f, 1}, {0, -250}, {800, 140}}, "mp_room_desc", 42, kCream);
@@ -92,7 +94,7 @@ InputField* DigitBox(GameObject* row, int i) {
 }
 
 void BuildCodeEntry(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("InputPanel", canvas, {{0.5f, 0.5f}, {0, 60}, {980, 1060}});
+    GameObject* panel = Board("InputPanel", canvas, 60, 1060);
     StackFromTop(panel, 60, 24);
     // The title keeps clear of the back button in the board's corner.
     KeyLabel("Title", panel, {{0.5f, 1}, {0, -110}, {680, 110}}, "mp_join_friends_title", 62, kGold);
@@ -142,7 +144,7 @@ LobbySlotUI* BuildSlot(GameObject* list, int i) {
 }
 
 void BuildRoom(GameObject* canvas, FriendsLobbyManager* m) {
-    GameObject* panel = Board("LobbyPanel", canvas, {{0.5f, 0.5f}, {0, 40}, {980, 1480}});
+    GameObject* panel = Board("LobbyPanel", canvas, 40, 1480);
     // The code, the two hints and the slots stand in one column, so wrapped hints move the slots down.
     StackFromTop(panel, 50, 14);
     m->roomCodeDisplay = Label("RoomCode", panel, {{0.5f, 1}, {0, -100}, {860, 100}}, "", 66, kGold);

@@ -138,8 +138,8 @@ void CaptionFit::LateUpdate() {
     if (refitted) {
         // Around its longest line: one unwrapped line, or the rect's width once it wraps.
         const float width = text->rectTransform()->rect().width;
-        const float wide = std::min(text->Measure(0, fittedScale_).x, width) + backdropPadding.x;
-        const float high = text->Measure(width, fittedScale_).y + backdropPadding.y;
+        const float wide = std::min(text->Measure(0, fittedScale_).x, width) + kBackdropPadding.x;
+        const float high = text->Measure(width, fittedScale_).y + kBackdropPadding.y;
         plate->sizeDelta = {wide, high};
     }
     const Vec3 grown = text->transform().localScale;

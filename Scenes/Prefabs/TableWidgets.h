@@ -75,7 +75,7 @@ void FitName(Text* label, int lines);
 /// below that the caption wraps. With `lines` 2 the text may first wrap onto two lines at the
 /// largest size that fits the rect's height. It measures again only when the text, font or
 /// width changes. A `backdrop` (a plate behind the text) is sized to the fitted text with
-/// `backdropPadding` around it (so at most the caption's rect and the padding), and grows and
+/// `kBackdropPadding` around it (so at most the caption's rect and the padding), and grows and
 /// shrinks with the caption's scale.
 class CaptionFit : public Behaviour {
 public:
@@ -85,7 +85,6 @@ public:
     int lines = 1;
     Ref<RectTransform> backdrop;
     static constexpr Vec2 kBackdropPadding{32, 20};
-    Vec2 backdropPadding = kBackdropPadding;
     void LateUpdate() override;
 
 private:
