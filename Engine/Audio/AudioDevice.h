@@ -13,6 +13,10 @@ public:
     static void Close();
     static bool IsOpen();
 
+    /// Sample frames in each buffer the device asks the mixer for: its thread wakes once a buffer
+    /// while anything plays, and an effect starts within about one buffer of its call.
+    static constexpr int kBufferFrames = 1024;
+
     /// The device's output format, valid while open.
     static int Frequency();
     static uint16_t Format();

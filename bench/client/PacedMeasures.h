@@ -3,6 +3,7 @@
 // its CPU use while a world runs on the client's frame pacer in real time, with and without
 // the music.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,43 @@ inline double StatusMegabytes(const char* field) {
     while (std::getline(in, line))
         if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
     return 0;
+}
+
+/// What a thread costs here that does nothing but wake every `period` seconds, as the audio
+/// device's thread wakes once a buffer while music plays: the floor under the music's figures.
+/// Timer wake-ups cost far more in some virtual machines than on bare hardware.
+inline double WakeFloorPercent(double period, double seconds) {
+    double percent = 0;
+    std::thread([&] {
+        const auto threadCpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+        };
+        const auto wakes = static_cast<int>(seconds / period);
+        const double cpu0 = threadCpu();
+        const auto wall0 = std::chrono::steady_clock::now();
+        auto next = wall0;
+        for (int i = 0; i < wakes; ++i) {
+            next +=
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period));
+            std::this_thread::sleep_until(next);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        percent = 100.0 * (threadCpu() - cpu0) / wall;
+    }).join();
+    return percent;
+}
+
+/// The floor line printed under the music's figures.
+inline void PrintMusicFloor(int bufferFrames, int frequency, double seconds) {
+    if (frequency <= 0) return;
+    const double period = static_cast<double>(bufferFrames) / frequency;
+    std::printf(
+        "%-34s CPU %6.2f %% of one core: a bare thread waking once a buffer (%d frames at %d Hz, every "
+        "%.1f ms),\n",
+        "the floor under the music", WakeFloorPercent(period, seconds), bufferFrames, frequency, period * 1000);
+    std::printf("%-34s as the audio device's thread does while music plays\n", "");
 }
 
 struct PacedUse {

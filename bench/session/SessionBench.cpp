@@ -108,6 +108,8 @@ public:
         return std::exchange(delays, {});
     }
     void SetMeasuring(bool on) { measuring = on; }
+    // Match traffic only: this many players in a thousand send twice a second instead of once.
+    void SetExtraPermille(int permille) { extraPermille = permille; }
     int Ready() const { return readyCount.load(); }
     int Failed() const { return failedCount.load(); }
     // Ping answers received and their bytes, since the start.
@@ -205,6 +207,12 @@ private:
             // Match-like: each player sends once a second a write and a call to every peer.
             std::vector<std::uint8_t> out;
             const auto keepAliveTicks = static_cast<std::uint32_t>(KEEP_ALIVE_SECONDS * 1000);
+            // Players picked for a heavier load send a second packet half a second after their first.
+            const int extra = extraPermille.load();
+            if (traffic == Traffic::Match && extra > 0)
+                for (auto& c : buckets[(tick + buckets.size() / 2) % buckets.size()])
+                    if (c->ready && static_cast<int>(static_cast<std::uint32_t>(c->index) * 7u % 1000u) < extra)
+                        SendPlay(c, out);
             for (auto& c : buckets[tick % buckets.size()]) {
                 if (!c->ready || traffic == Traffic::Silent) continue;
                 if (traffic == Traffic::KeepAliveOnly) {
@@ -219,17 +227,21 @@ private:
                 const auto table = static_cast<std::uint32_t>(c->index / 4), seat = static_cast<std::uint32_t>(c->index % 4);
                 if (traffic == Traffic::CardTable && (tick / buckets.size() + table) % 4 != seat)
                     continue;
-                Packet p;
-                p.body.tick = tick;
-                ObjectId id = SpawnedObjectId(c->player, 1);
-                p.body.deltas.push_back({id, {{0, static_cast<std::int32_t>(tick)}}});
-                p.body.calls.push_back({id, 1, StampPayload(NowNs())});
-                out.clear();
-                AppendFrame(out, p);
-                Send(c, out);
+                SendPlay(c, out);
             }
             ScheduleTick();
         });
+    }
+    // A state write and a call to every peer, stamped with the time it is sent.
+    void SendPlay(const std::shared_ptr<BenchClient>& c, std::vector<std::uint8_t>& out) {
+        Packet p;
+        p.body.tick = tick;
+        ObjectId id = SpawnedObjectId(c->player, 1);
+        p.body.deltas.push_back({id, {{0, static_cast<std::int32_t>(tick)}}});
+        p.body.calls.push_back({id, 1, StampPayload(NowNs())});
+        out.clear();
+        AppendFrame(out, p);
+        Send(c, out);
     }
 
     std::uint16_t port;
@@ -243,6 +255,7 @@ private:
     std::mutex mutex;
     std::vector<std::int64_t> delays;
     std::atomic<bool> measuring{false};
+    std::atomic<int> extraPermille{0};
     std::atomic<int> readyCount{0};
     std::atomic<int> failedCount{0};
     std::atomic<long> pingsReceived{0};
@@ -508,9 +521,10 @@ void PrintHeader()
                 "call p50", "call p99", "server CPU", "load CPU", "server RSS", "RSS / session");
 }
 
-void PrintRow(int sessions, const Row& row, long baseRss)
-{
-    std::printf("%9d %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %8.0f%% %7ld KiB %10.1f KiB\n", sessions,
+// The first column is the sessions whose traffic the row carries, marked where fewer sessions carry it.
+void PrintRow(int sessions, const Row& row, long baseRss, int trafficOf = 0) {
+    std::string label = std::to_string(trafficOf > 0 ? trafficOf : sessions) + (trafficOf > 0 ? "*" : "");
+    std::printf("%9s %12d %7.3f ms %7.3f ms %7.3f ms %7.3f ms %10.0f%% %8.0f%% %7ld KiB %10.1f KiB\n", label.c_str(),
                 sessions * 4, row.relayP50, row.relayP99, row.callP50, row.callP99, row.serverCpu * 100,
                 row.loadCpu * 100, row.rss, static_cast<double>(row.rss - baseRss) / sessions);
 }
@@ -573,7 +587,7 @@ int main()
                 "call round trip: two more peers in a session of their own, as above, beside them:\n");
     PrintHeader();
     int sessions = 0, previous = 0;
-    int best = 0, underOneMs = 0;
+    int best = 0, underOneMs = 0, skipped = 0;
     bool callUnderOneMs = true;
     // Where the descriptor limit stops short of a step, the most sessions it allows are measured first.
     int mostSessions = 0;
@@ -590,6 +604,7 @@ int main()
             std::printf("%9d  skipped: the server needs %ld descriptors (a tenth of them spare), the hard limit is %ld "
                         "and raising it takes CAP_SYS_RESOURCE\n",
                         target, descriptorsFor(target), descriptors);
+            skipped = target;
             break;
         }
         AddSessions(shards, sessions, target - sessions);
@@ -608,8 +623,25 @@ int main()
         if (callUnderOneMs)
             underOneMs = sessions;
     }
+    // The server's work grows with the packets it relays, its memory with the sessions it holds (the
+    // last column). Where descriptors stop a step, the sessions already up carry that step's packets.
+    int carried = 0;
+    if (skipped > sessions && sessions > 0) {
+        const int extra = (skipped - sessions) * 1000 / sessions;
+        for (auto& s : shards) s->SetExtraPermille(extra);
+        std::printf(
+            "%9s  the packets of %d sessions on the %d sessions up (%d players in 1000 sending twice a "
+            "second):\n",
+            "", skipped, sessions, extra);
+        Row row = MeasureRow(daemon, shards, "rtt-load-" + std::to_string(skipped));
+        PrintRow(sessions, row, baseRss, skipped);
+        if (callUnderOneMs && row.callP99 < 1.0) carried = skipped;
+        for (auto& s : shards) s->SetExtraPermille(0);
+    }
     std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); with call round trip p99 under 1 ms: %d\n",
                 best, best * 4, underOneMs);
+    if (carried > 0)
+        std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", carried);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
     StopShards(shards);
 

@@ -351,6 +351,7 @@ int Inside(const std::string& self) {
         SetMusic(false, loop, gfx);
         PrintUse("static table, music off", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
                  "(aim < 0.1 %, 0 drawn)");
+        bench::PrintMusicFloor(AudioDevice::kBufferFrames, AudioDevice::Frequency(), std::min(idleSeconds, 10.0));
         std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
     }
