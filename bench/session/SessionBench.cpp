@@ -371,9 +371,9 @@ long RaiseDescriptors(long want)
     return static_cast<long>(std::min<rlim_t>(r.rlim_cur, 1u << 30));
 }
 
-// With ZUV_BENCH_PIN set the server gets one CPU of its own (the last this process may use) and
-// everything here the others. The server is one thread, so its figure is one core's either way; on a
-// machine busy with other work pinning costs more than it steadies (the pinned CPU is shared with it).
+// The server gets one CPU of its own (the last this process may use) and everything here the
+// others, so its figures are one core's and the load does not queue behind it. ZUV_BENCH_PIN=0
+// leaves both unpinned, for a machine busy with other work, where the server's CPU is shared anyway.
 struct CpuPlan {
     int serverCpu = -1;
     cpu_set_t others{};
@@ -382,8 +382,7 @@ struct CpuPlan {
 CpuPlan PlanCpus()
 {
     CpuPlan plan;
-    if (!std::getenv("ZUV_BENCH_PIN"))
-        return plan;
+    if (const char* pin = std::getenv("ZUV_BENCH_PIN"); pin && std::string(pin) == "0") return plan;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
