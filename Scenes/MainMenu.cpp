@@ -54,7 +54,7 @@ void BuildTitle(GameObject* canvas) {
         card->transform().localEulerAngles = Vec3{0, 0, (1.5f - i) * 9};
         card->raycastTarget = false;
     }
-    Label("Name", title, {{0.5f, 0.5f}, {0, -120}, {900, 200}}, "ZUV", 170, kGold);
+    Label("Name", title, {{0.5f, 0.5f}, {0, -120}, {900, 240}}, "ZUV", 170, kGold);
 }
 
 Button* MenuButton(const char* name, GameObject* canvas, Vec2 pos, Vec2 size, const char* sprite, const char* key,

@@ -43,10 +43,8 @@ Template ProvinceCardTemplate() {
             }};
 }
 
-Button* ArrowButton(const char* name, GameObject* parent, float x, const char* glyph) {
-    Button* b = MakeButton(name, parent, {kCentre, {x, 40}, {130, 130}}, "ui/button_secondary");
-    Label("Glyph", b->gameObject(), {kCentre, {0, 10}, {130, 130}}, glyph, 110);
-    return b;
+Button* ArrowButton(const char* name, GameObject* parent, float x, const char* icon) {
+    return IconButton(name, parent, {kCentre, {x, 40}, {130, 130}}, "ui/button_secondary", icon);
 }
 
 void BuildProvinceSelect() {
@@ -77,8 +75,8 @@ void BuildProvinceSelect() {
     selector->cardContainer = Box("Cards", strip, {kCentre, {0, 0}, {0, 0}});
     selector->cardTemplate = ProvinceCardTemplate();
     selector->provinceDB = ProvinceDB();
-    selector->leftBtn = ArrowButton("LeftButton", canvas, -450, "\xE2\x80\xB9");   // "‹"
-    selector->rightBtn = ArrowButton("RightButton", canvas, 450, "\xE2\x80\xBA");  // "›"
+    selector->leftBtn = ArrowButton("LeftButton", canvas, -450, "icons/icon_chevron_left");
+    selector->rightBtn = ArrowButton("RightButton", canvas, 450, "icons/icon_chevron_right");
 
     selector->saveBtn = TextButton("SaveButton", canvas, {{0.5f, 0}, {0, 300}, {600, 150}}, "ui/button_primary",
                                    "mp_prvstart", 58);

@@ -66,7 +66,7 @@ GameObject* BuildTrumpPanel(GameObject* canvas, MultiplayerDeckManager* deck) {
 
 void BuildPopups(GameObject* canvas, MultiplayerUIManager* ui) {
     BuildLastTrickPopup<MultiplayerLastRoundPopup>(canvas, ui, [](GameObject* board, MultiplayerLastRoundPopup* last) {
-        last->titleText = Label("Title", board, {kCentre, {0, 445}, {760, 90}}, "No previous trick.", 46, kInk);
+        last->titleText = Label("Title", board, {kCentre, {0, 445}, {640, 90}}, "No previous trick.", 46, kInk);
         KeyLabel("TrumpLabel", board, {kCentre, {-75, 345}, {220, 60}}, "game_trump", 34, kInk, TextAnchor::MiddleRight);
     });
     ui->roundResultPopup = BuildRoundResultPopup(canvas);

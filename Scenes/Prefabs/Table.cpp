@@ -109,7 +109,8 @@ TrumpAnimationController* BuildReveal(GameObject* canvas) {
 
 void BuildLastRoundPopup(GameObject* canvas, UIManager* ui) {
     BuildLastTrickPopup<LastRoundPopup>(canvas, ui, [](GameObject* board, LastRoundPopup* last) {
-        last->titleText = KeyLabel("Title", board, {kCentre, {0, 445}, {760, 90}}, "lr_none", 46, kInk);
+        last->titleText = KeyLabel("Title", board, {kCentre, {0, 445}, {640, 90}}, "lr_none", 46, kInk);
+        ShrinkToFit(last->titleText->GetComponent<Text>(), 30);  // Sinhala runs longer than a line at full size
         KeyLabel("TrumpLabel", board, {kCentre, {-75, 345}, {220, 60}}, "game_trump", 34, kInk, TextAnchor::MiddleRight);
     });
 }

@@ -1,18 +1,27 @@
-// The friends' room's three panels, the registration form and both tables' seat names (as long
-// as a player's name may be), in English and in Sinhala, as their texts are laid out with the
-// real fonts: every text fits its box and its board, no
-// text is drawn over another text or over a button it does not belong to, and every button's
-// caption keeps room from the button's sides.
+// Every screen, panel and popup of the game, the friends' room's three panels, the registration
+// form and both tables' seat names (as long as a player's name may be), in English and in
+// Sinhala, as their texts are laid out with the real fonts: every text that shows fits its box
+// and its board, no text is drawn over another text or over a button it does not belong to, and
+// every button's caption keeps room from the button's sides. What a panel covers, a mask clips
+// or a tween has scaled away does not show, and is not asked to fit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "Engine/Core/Scene.h"
+#include "Engine/Platform/AppConfig.h"
+#include "Engine/Platform/HttpClient.h"
+#include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Dropdown.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
@@ -21,12 +30,17 @@
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
+#include "Scripts/UI/LeaderboardController.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/RegistrationController.h"
 #include "Scripts/UI/UIManager.h"
+#include "Tests/Scenes/ScreenChecks.h"
+#include "Tests/Scenes/ScreenList.h"
+#include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv {
@@ -64,10 +78,77 @@ UIRect Ink(const Text& t) {
     return {box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * (1 - fromTop), size.x, size.y};
 }
 
-bool Within(const GameObject* g, const GameObject* ancestor) {
-    for (; g; g = g->parent())
-        if (g == ancestor) return true;
+std::string Describe(const UIRect& r) {
+    const auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    return n(r.width) + " x " + n(r.height) + " at " + n(r.x) + ", " + n(r.y);
+}
+
+/// Whether any of `area` (canvas units) shows of `g`: a point near one of its corners or its
+/// centre lies in the view and `g` (or a graphic of its own) is drawn topmost there, not a panel
+/// over it, nor clipped away by a mask.
+bool Shows(const GameObject* g, const UIRect& area) {
+    const Canvas* root = g->GetComponent<RectTransform>()->rootCanvas();
+    if (!root || area.width < 1 || area.height < 1) return false;  // none, or scaled away
+    const float sf = root->scaleFactor();
+    const Vec2 view = UIScreen::Size();
+    const float ix = std::min(4.0f, area.width / 2), iy = std::min(4.0f, area.height / 2);
+    const Vec2 points[] = {area.center(),
+                           {area.xMin() + ix, area.yMin() + iy},
+                           {area.xMax() - ix, area.yMin() + iy},
+                           {area.xMin() + ix, area.yMax() - iy},
+                           {area.xMax() - ix, area.yMax() - iy}};
+    for (const Vec2& p : points) {
+        const Vec2 screen{p.x * sf, view.y - p.y * sf};
+        if (screen.x < 0 || screen.y < 0 || screen.x > view.x || screen.y > view.y) continue;
+        if (IsWithin(DrawnTopmostAt(screen), g)) return true;
+    }
     return false;
+}
+
+/// Every problem with the visible texts and buttons under `board`, one line each.
+std::vector<std::string> Problems(GameObject* board) {
+    std::vector<std::string> problems;
+    const UIRect frame = board->GetComponent<RectTransform>()->canvasRect();
+    std::vector<Text*> texts;
+    board->GetComponentsInChildren<Text>(texts);
+    std::erase_if(texts, [](Text* t) {
+        return !t->gameObject()->activeInHierarchy() || t->text.empty() || t->color.a == 0 ||
+               !Shows(t->gameObject(), Ink(*t));
+    });
+    std::vector<Button*> buttons;
+    board->GetComponentsInChildren<Button>(buttons);
+    std::erase_if(buttons, [](Button* b) {
+        return !b->gameObject()->activeInHierarchy() ||
+               !Shows(b->gameObject(), RectTransform::Of(b->gameObject())->canvasRect());
+    });
+
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Text* t = texts[i];
+        const std::string& name = t->gameObject()->name;
+        const UIRect ink = Ink(*t), box = t->rectTransform()->canvasRect();
+        if (!Inside(ink, box))
+            problems.push_back(name + " \"" + t->text + "\" spills out of its box: " + Describe(ink) + " in " +
+                               Describe(box));
+        if (!Inside(ink, frame))
+            problems.push_back(name + " \"" + t->text + "\" leaves the board: " + Describe(ink) + " in " +
+                               Describe(frame));
+        for (size_t j = 0; j < i; ++j)
+            if (Overlap(ink, Ink(*texts[j])))
+                problems.push_back(name + " \"" + t->text + "\" is drawn over " + texts[j]->gameObject()->name);
+        for (Button* b : buttons) {
+            const UIRect face = RectTransform::Of(b->gameObject())->canvasRect();
+            if (!IsWithin(t->gameObject(), b->gameObject())) {
+                if (Overlap(ink, face))
+                    problems.push_back(name + " \"" + t->text + "\" is drawn over " + b->gameObject()->name);
+            } else if (!Inside(ink, face, kCaptionRoom)) {
+                problems.push_back(b->gameObject()->name + "'s caption \"" + t->text + "\" touches its sides");
+            }
+        }
+    }
+    for (Button* b : buttons)
+        if (!Inside(RectTransform::Of(b->gameObject())->canvasRect(), frame))
+            problems.push_back(b->gameObject()->name + " leaves the board");
+    return problems;
 }
 
 struct Board {
@@ -87,43 +168,6 @@ protected:
             canvas->AddComponent<CanvasScaler>();
             BuildRegistrationForm(canvas);
         });
-    }
-
-    /// Every problem with the visible texts and buttons under `board`, one line each.
-    static std::vector<std::string> Problems(GameObject* board) {
-        std::vector<std::string> problems;
-        const UIRect frame = board->GetComponent<RectTransform>()->canvasRect();
-        std::vector<Text*> texts;
-        board->GetComponentsInChildren<Text>(texts);
-        std::erase_if(
-            texts, [](Text* t) { return !t->gameObject()->activeInHierarchy() || t->text.empty() || t->color.a == 0; });
-        std::vector<Button*> buttons;
-        board->GetComponentsInChildren<Button>(buttons);
-        std::erase_if(buttons, [](Button* b) { return !b->gameObject()->activeInHierarchy(); });
-
-        for (size_t i = 0; i < texts.size(); ++i) {
-            Text* t = texts[i];
-            const std::string& name = t->gameObject()->name;
-            const UIRect ink = Ink(*t), box = t->rectTransform()->canvasRect();
-            if (!Inside(ink, box)) problems.push_back(name + " \"" + t->text + "\" spills out of its box");
-            if (!Inside(ink, frame)) problems.push_back(name + " \"" + t->text + "\" leaves the board");
-            for (size_t j = 0; j < i; ++j)
-                if (Overlap(ink, Ink(*texts[j])))
-                    problems.push_back(name + " \"" + t->text + "\" is drawn over " + texts[j]->gameObject()->name);
-            for (Button* b : buttons) {
-                const UIRect face = RectTransform::Of(b->gameObject())->canvasRect();
-                if (!Within(t->gameObject(), b->gameObject())) {
-                    if (Overlap(ink, face))
-                        problems.push_back(name + " \"" + t->text + "\" is drawn over " + b->gameObject()->name);
-                } else if (!Inside(ink, face, kCaptionRoom)) {
-                    problems.push_back(b->gameObject()->name + "'s caption \"" + t->text + "\" touches its sides");
-                }
-            }
-        }
-        for (Button* b : buttons)
-            if (!Inside(RectTransform::Of(b->gameObject())->canvasRect(), frame))
-                problems.push_back(b->gameObject()->name + " leaves the board");
-        return problems;
     }
 
     TestWorld w;
@@ -225,6 +269,201 @@ TEST_P(TextFitTest, EveryTextFitsAndNoneIsDrawnOverAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param ? "Sinhala" : "English"; });
+
+/// What a screen shows once the game API has answered, as long as the API allows (names of 16
+/// characters, the widest letters among them).
+void FillLeaderboard(TestWorld& w) {
+    for (LeaderboardController* board : w.world.FindObjectsOfType<LeaderboardController>())
+        board->PopulateUI({{"WWWWWWWWWWWWWWWW", 1234567},
+                           {"Wijesinghe Perer", 987654},
+                           {"ප්‍රියන්ත කුමාර", 45678},
+                           {"Nimal", 120}});
+}
+
+/// A screen as a player sees it: a scene, what the player or the game does to bring it up,
+/// and the board to check (empty: everything shown on the scene's canvas).
+struct Sight {
+    std::string name;
+    const char* scene;
+    std::function<void(TestWorld&)> open;
+    const char* front = "";
+    /// Set up before the scene loads (what an earlier run stored, the machine's state).
+    std::function<void()> prepare = nullptr;
+    /// Whether the player has chosen a language (start-up asks until one is stored).
+    bool languageStored = true;
+    /// How long the screen is left to settle once open (its popups' entrances).
+    double settle = 1.0;
+};
+
+std::function<void(TestWorld&)> Clicks(std::vector<const char*> paths) {
+    return [paths](TestWorld& w) {
+        for (const char* path : paths) {
+            ASSERT_TRUE(w.Click(path)) << path;
+            w.RunFor(0.8);
+        }
+    };
+}
+
+template <class Ui, class Call>
+std::function<void(TestWorld&)> OnUi(Call call) {
+    return [call](TestWorld&) {
+        Ui* ui = Ui::Instance.Get();
+        ASSERT_NE(ui, nullptr);
+        call(*ui);
+    };
+}
+
+std::vector<Sight> Sights() {
+    std::vector<Sight> out;
+    for (const Screen& s : kScreens) {
+        Sight sight{s.name, s.scene, nullptr, s.front};
+        sight.languageStored = std::string_view(s.scene) != "Bootstrap";
+        if (*s.opener) sight.open = Clicks({s.opener});
+        if (std::string_view(s.name) == "Leaderboard")
+            sight.open = [open = sight.open](TestWorld& w) {
+                open(w);
+                FillLeaderboard(w);
+            };
+        out.push_back(sight);
+    }
+    // Start-up: the update prompt (an earlier run stored a newer version) and no internet.
+    out.push_back({"StartupUpdate", "Bootstrap", nullptr, "Canvas/UpdatePopup",
+                   [] { PlayerPrefs::SetString(PrefKeys::SETTINGS_ANDROID_VERSION, "9.9.9"); }});
+    out.push_back({"NoInternet", "Bootstrap", nullptr, "ConnectionMonitor/NoInternetPanel", [] {
+                       AppConfig config = AppConfig::Current();
+                       config.reachability = "none";
+                       AppConfig::SetCurrent(config);
+                   }});
+    // The search rolls through provinces, then locks the players in.
+    for (const auto& [name, seconds] : {std::pair{"MatchmakingRolling", 0.7}, {"MatchmakingLocking", 2.5}})
+        out.push_back({name, "Matchmaking",
+                       [seconds](TestWorld& w) {
+                           // The player picks the others' provinces, the longest names among them.
+                           for (int slot = 1; slot <= 3; ++slot) {
+                               const std::string path =
+                                   "Canvas/OfflineSearch/Slot" + std::to_string(slot) + "/SelectProvince/Province";
+                               GameObject* picker = w.Find(path);
+                               ASSERT_TRUE(picker && picker->GetComponent<Dropdown>()) << path;
+                               picker->GetComponent<Dropdown>()->SetValue(slot == 2 ? 8 : 4);
+                           }
+                           w.RunFor(0.2);
+                           ASSERT_TRUE(w.Click("Canvas/OfflineSearch/FindPlayersButton"));
+                           w.RunFor(seconds);
+                       },
+                       "",
+                       [] {
+                           AppConfig config = AppConfig::Current();
+                           config.matchmaking_screen = "offline";
+                           AppConfig::SetCurrent(config);
+                       },
+                       true, 0.0});
+    const char* kMenu = "MainMenu";
+    out.push_back({"ShopPurchase", kMenu,
+                   Clicks({"Canvas/ShopButton", "Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton"})});
+    out.push_back(
+        {"SettingsLogout", kMenu, Clicks({"Canvas/SettingsButton", "Canvas/SettingsPanel/Board/LogoutButton"})});
+    out.push_back({"Terms", kMenu, Clicks({"Canvas/SettingsButton", "Canvas/SettingsPanel/Board/TermsButton"})});
+    const char* kTable = "GameScene";
+    out.push_back({"TableConfirmQuit", kTable,
+                   Clicks({"Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel/PauseBoard/QuitButton"})});
+    out.push_back({"TableConfirmRestart", kTable,
+                   Clicks({"Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel/PauseBoard/RestartButton"})});
+    out.push_back({"TableLastRoundNone", kTable, OnUi<UIManager>([](UIManager& ui) { ui.OnLastTrickClicked(); })});
+    // Every round result the bot table's rules can give.
+    const std::pair<const char*, const char*> rounds[] = {
+        {"round_Draw", "roundDraw_msg"}, {"KapothiWon", "KapothiWonMsg"}, {"KapothiLost", "KapothiLostMsg"},
+        {"roundwon", "roundwon1"},       {"roundwon", "roundwon2"},       {"roundlost", "roundlost1"},
+        {"roundlost", "roundlost2"}};
+    for (const auto& [title, message] : rounds)
+        out.push_back({std::string("TableRound_") + message, kTable, OnUi<UIManager>([title, message](UIManager& ui) {
+                           ui.ShowRoundResult(title, message, nullptr);
+                       })});
+    for (const bool won : {true, false})
+        out.push_back({won ? "TableMatchWon" : "TableMatchLost", kTable,
+                       OnUi<UIManager>([won](UIManager& ui) { ui.ShowGameResult(won, false); })});
+    const char* kOnline = "MultiplayerGameScene";
+    out.push_back({"OnlinePause", kOnline, Clicks({"Canvas/TopBar/PauseButton"})});
+    out.push_back({"OnlineConfirmRestart", kOnline,
+                   Clicks({"Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel/PauseBoard/RestartButton"})});
+    out.push_back({"OnlineLastRoundNone", kOnline,
+                   OnUi<MultiplayerUIManager>([](MultiplayerUIManager& ui) { ui.OnLastTrickClicked(); })});
+    // Our team's points, theirs, the tokens at stake, whether we won, a draw, all eight tricks.
+    const std::tuple<const char*, int, int, int, bool, bool, bool> onlineRounds[] = {
+        {"Won", 5, 3, 1, true, false, false},
+        {"Lost", 3, 5, 1, false, false, false},
+        {"Draw", 4, 4, 0, false, true, false},
+        {"AllEightWon", 8, 0, 3, true, false, true},
+        {"AllEightLost", 0, 8, 3, false, false, true}};
+    for (const auto& [name, ours, theirs, tokens, won, draw, kapothi] : onlineRounds)
+        out.push_back(
+            {std::string("OnlineRound") + name, kOnline, OnUi<MultiplayerUIManager>([=](MultiplayerUIManager& ui) {
+                 ui.ShowRoundResult(ours, theirs, tokens, won, draw, kapothi);
+             })});
+    for (const auto& [name, won, draw] : {std::tuple{"OnlineMatchWon", true, false},
+                                          {"OnlineMatchLost", false, false},
+                                          {"OnlineMatchDrawn", false, true}})
+        out.push_back({name, kOnline, OnUi<MultiplayerUIManager>([won, draw](MultiplayerUIManager& ui) {
+                           ui.ShowGameResult(won, draw);
+                       })});
+    return out;
+}
+
+struct SightInLanguage {
+    Sight sight;
+    int language;
+};
+
+void PrintTo(const SightInLanguage& c, std::ostream* os) { *os << c.sight.name << " in language " << c.language; }
+
+std::vector<SightInLanguage> SightsInBothLanguages() {
+    std::vector<SightInLanguage> out;
+    for (const Sight& s : Sights())
+        for (int language : {0, 1}) out.push_back({s, language});
+    return out;
+}
+
+/// Every screen, panel and popup of the game, with the services a registered player on a machine
+/// without the settings service meets.
+class ScreenTextFitTest : public ::testing::TestWithParam<SightInLanguage> {
+protected:
+    void SetUp() override { ASSERT_TRUE(player_.ready()); }
+
+    TestWorld w;
+
+private:
+    RegisteredPlayerOffline player_{w};
+};
+
+TEST_P(ScreenTextFitTest, EveryTextFitsAndNoneIsDrawnOverAnother) {
+    const Sight& sight = GetParam().sight;
+    if (sight.languageStored) {
+        PlayerPrefs::SetInt(PrefKeys::SELECTED_LANGUAGE, GetParam().language);
+        if (LocalizationManager* languages = LocalizationManager::Instance.Get())
+            languages->SetLanguage(GetParam().language);  // the services outlive the scenes
+    }
+    if (sight.prepare) sight.prepare();
+    w.Load(sight.scene);
+    w.RunFor(2.0);
+    if (sight.open) {
+        sight.open(w);
+        if (HasFatalFailure()) return;
+    }
+    if (*sight.front) {
+        ASSERT_TRUE(w.RunUntil([&] { return w.Active(sight.front); }, 5)) << sight.front;
+    }
+    ASSERT_TRUE(LocalizationManager::Instance);
+    if (!sight.languageStored) LocalizationManager::Instance->SetLanguage(GetParam().language);
+    ASSERT_EQ(static_cast<int>(LocalizationManager::Instance->currentLanguage), GetParam().language);
+    w.RunFor(sight.settle);
+    GameObject* board = w.Find(*sight.front ? sight.front : "Canvas");
+    ASSERT_NE(board, nullptr);
+    for (const std::string& problem : Problems(board)) ADD_FAILURE() << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTextFitTest, ::testing::ValuesIn(SightsInBothLanguages()),
+                         [](const auto& info) {
+                             return info.param.sight.name + (info.param.language ? "Sinhala" : "English");
+                         });
 
 }  // namespace
 }  // namespace zuv::test

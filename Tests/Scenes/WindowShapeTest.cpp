@@ -17,20 +17,12 @@
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
 #include "Tests/Scenes/ScreenChecks.h"
+#include "Tests/Scenes/ScreenList.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv::test {
 namespace {
-
-struct Screen {
-    const char* name;
-    const char* scene;
-    /// Opens a panel over the scene, where the screen is one (empty: the scene as it opens).
-    const char* opener = "";
-    /// The panel whose buttons must take presses (empty: every button shown).
-    const char* front = "";
-};
 
 struct Window {
     const char* name;
@@ -43,23 +35,6 @@ struct ShapeCase {
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.screen.name << " in " << c.window.name; }
-
-const Screen kScreens[] = {
-    {"Startup", "Bootstrap", "", "Canvas/LanguagePanel"},
-    {"MainMenu", "MainMenu"},
-    {"QuickPlay", "MainMenu", "Canvas/QuickPlayButton", "Canvas/QuickPlayPanel"},
-    {"Shop", "MainMenu", "Canvas/ShopButton", "Canvas/ShopPanel"},
-    {"Wallet", "MainMenu", "Canvas/WalletButton", "Canvas/WalletPanel"},
-    {"Settings", "MainMenu", "Canvas/SettingsButton", "Canvas/SettingsPanel"},
-    {"Leaderboard", "MainMenu", "Canvas/LeaderboardButton", "Canvas/LeaderboardPanel"},
-    {"Table", "GameScene"},
-    {"TablePause", "GameScene", "Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel"},
-    {"Practice", "PracticeScene"},
-    {"OnlineTable", "MultiplayerGameScene"},
-    {"FriendsRoom", "LobbyScene"},
-    {"Matchmaking", "Matchmaking"},
-    {"ProvinceSelect", "ProvinceSelect"},
-};
 
 const Window kWindows[] = {
     {"Landscape", 1080, 640},
@@ -78,32 +53,17 @@ std::vector<ShapeCase> Cases() {
 class WindowShapeTest : public ::testing::TestWithParam<ShapeCase> {
 protected:
     void SetUp() override {
-        saved_ = AppConfig::Current();
-        AppConfig config = saved_;
-        config.reachability = "any";
-        config.settings_api_base = "http://127.0.0.1:9/api/";
-        AppConfig::SetCurrent(config);
-        RegisterAllScenes();
-        // Start-up, with no language stored, asks for one once the settings have failed.
-        UseFakeTransport(w.world.Service<HttpClient>())
-            .Answer("http://127.0.0.1:9/api/apps/settings/by-token", 500, "");
-        ASSERT_NE(EnsureTableServiceStandIns(10), nullptr);
-        PlayerPrefs::DeleteKey("SelectedLanguage");
-        PlayerPrefs::SetString("Username", "Nimal");
+        ASSERT_TRUE(player_.ready());
         WindowOptions options{"shape", GetParam().window.width, GetParam().window.height, true, true};
         options.viewAspect = kPortraitAspect;
         ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
     }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        RegisterAllScenes();
-        AppConfig::SetCurrent(saved_);
-    }
+    void TearDown() override { Time::SetTimeScale(1); }
 
     TestWorld w;
 
 private:
-    AppConfig saved_;
+    RegisteredPlayerOffline player_{w};
 };
 
 TEST_P(WindowShapeTest, EveryShownButtonLiesInsideTheViewAndTakesPresses) {

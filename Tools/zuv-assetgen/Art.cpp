@@ -151,6 +151,16 @@ void Glyphs(Output& out) {
             white, Whole(c));
         out.Sprite(c, "icons/icon_chevron_down");
     }
+    for (const bool left : {true, false}) {
+        Canvas c(96, 96);
+        const float tip = left ? 32 : 64, tail = left ? 60 : 36;
+        c.Fill(
+            [&](float x, float y) {
+                return std::min(SdSegment(x, y, {tail, 18}, {tip, 48}, 8), SdSegment(x, y, {tip, 48}, {tail, 78}, 8));
+            },
+            white, Whole(c));
+        out.Sprite(c, left ? "icons/icon_chevron_left" : "icons/icon_chevron_right");
+    }
     {
         Canvas c(96, 96);
         const auto gear = [](float x, float y) {
