@@ -124,12 +124,18 @@ void DeckManager::OnSecondDealComplete() {
     if (GameManager* table = GameManager::Instance.Get()) table->StartGame();
 }
 
-void DeckManager::UpdateHandVisuals(CardObject* selectedCard) {
-    // The human's playable cards, from the round's hand (the table holds it as data).
+void DeckManager::UpdateHandVisuals(CardObject* selectedCard) { LayHand(selectedCard, true); }
+
+void DeckManager::CloseUpHand() { LayHand(nullptr, false); }
+
+void DeckManager::LayHand(CardObject* selectedCard, bool playableOnly) {
+    // The human's cards, from the round's hand (the table holds it as data).
     std::vector<CardObject*> hand;
     if (const GameManager* table = GameManager::Instance.Get())
         for (int index : table->round.hands[0])
-            if (CardObject* card = table->CardOnTable(index); card && card->isPlayable) hand.push_back(card);
+            if (CardObject* card = table->CardOnTable(index);
+                card && !card->gameObject()->isDestroying() && (card->isPlayable || !playableOnly))
+                hand.push_back(card);
     std::stable_sort(hand.begin(), hand.end(),
                      [](const CardObject* a, const CardObject* b) { return a->originalSortingOrder < b->originalSortingOrder; });
     const auto found = std::find(hand.begin(), hand.end(), selectedCard);

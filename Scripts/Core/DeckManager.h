@@ -54,8 +54,14 @@ public:
 
     /// Re-lays the human's playable cards as a fan, `selectedCard` raised (none: no card raised).
     void UpdateHandVisuals(CardObject* selectedCard);
+    /// Re-lays every card still in the human's hand, none raised, whether or not it may be played
+    /// now: after the human's play, so the fan closes over the played card's place although the
+    /// hand was disabled for the next seat's turn.
+    void CloseUpHand();
 
 private:
+    void LayHand(CardObject* selectedCard, bool playableOnly);
+
     struct Placement {
         Vec3 offset;
         float angle;

@@ -30,7 +30,7 @@ Task ConfirmTrumpAfter(Suit suit) {
 
 Task RelayHandAfter(double realSeconds) {
     co_await WaitForSecondsRealtime(realSeconds);
-    if (DeckManager* deck = DeckManager::Instance.Get()) deck->UpdateHandVisuals(nullptr);
+    if (DeckManager* deck = DeckManager::Instance.Get()) deck->CloseUpHand();
 }
 
 /// A card that is still on the table (not waiting for its end-of-frame destruction).

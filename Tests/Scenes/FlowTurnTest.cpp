@@ -1,6 +1,7 @@
 // The human's taps on "GameScene": only the human's playable cards take them, the card
 // drawn on top wins where two overlap, the loading overlay stops them; a repeated trump
-// confirmation after the deal cannot restart play; and the round popup's keys.
+// confirmation after the deal cannot restart play; the hand closes up after the human's play;
+// and the round popup's keys.
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Physics2D.h"
 #include "Engine/Platform/PlayerPrefs.h"
@@ -94,6 +95,29 @@ TEST_F(FlowTurn, ARepeatedTrumpConfirmationAfterTheDealCannotRestartPlay) {
     EXPECT_GE(table->currentTrick.size(), 3u) << "the trick on the table stays and the bots play on";
     EXPECT_FALSE(HumanHand().size() == 7 && table->currentPlayerIndex == 0 && table->currentTrick.empty())
         << "the turn was not handed back to the selector";
+}
+
+TEST_F(FlowTurn, TheHandClosesOverThePlayedCardsPlace) {
+    DealToTheHumansLead();
+    const std::vector<CardObject*> dealt = HumanHand();
+    ASSERT_EQ(dealt.size(), 8u);
+    dealt[3]->OnClicked();
+    RunFor(0.3);
+    dealt[3]->OnClicked();
+    ASSERT_EQ(table->currentTrick.size(), 1u) << "the second tap plays the card";
+    RunFor(0.5);
+
+    std::vector<float> xs;
+    for (CardObject* c : dealt) {
+        if (c == dealt[3]) continue;
+        EXPECT_FALSE(c->isPlayable) << "the hand waits for the next seat";
+        xs.push_back(c->transform().position().x);
+    }
+    ASSERT_EQ(xs.size(), 7u);
+    for (size_t j = 1; j + 1 < xs.size(); ++j)
+        EXPECT_NEAR(xs[j + 1] - xs[j], xs[1] - xs[0], 1e-3) << "the fan is evenly spaced from card " << j;
+    const float anchor = DeckManager::PositionOf(DeckManager::Instance->seatPositions[0]).x;
+    EXPECT_NEAR((xs.front() + xs.back()) / 2, anchor, 1e-3) << "the fan is centred on the seat";
 }
 
 TEST(RoundResultKeys, FollowTheTricksAndWhoChoseTrump) {

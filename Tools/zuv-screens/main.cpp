@@ -555,6 +555,37 @@ void FriendsRoomShots(std::vector<std::pair<std::string, std::function<void(Run&
 
 using Shot = std::function<void(Run&)>;
 
+/// The bot table in motion, for a look at what moving cards pass over and under: the deal at
+/// four moments, then a trick from the human's card to its collection.
+void MotionShots(std::vector<std::pair<std::string, Shot>>& shots) {
+    shots.push_back({"motion", [](Run& r) {
+                         OpenTable(r, SceneNames::GAME_SCENE, 1);
+                         double at = 0.1;
+                         for (const double t : {0.3, 0.6, 1.0, 1.6}) {
+                             r.Step(t - at);
+                             at = t;
+                             r.Save("motion_deal_" + std::to_string(static_cast<int>(t * 10)));
+                         }
+                         DealFully(r);
+                         RunToHumansTurn(r);
+                         GameManager* table = GameManager::Instance.Get();
+                         if (!table) return r.Missing("the table");
+                         CardObject* card = nullptr;
+                         for (CardObject* c : r.world.FindObjectsOfType<CardObject>())
+                             if (c->ownerIndex == 0 && c->isPlayable && table->IsValidMove(c)) card = c;
+                         if (!card) return r.Missing("a card the human may play");
+                         card->isSelected = true;
+                         table->OnCardSelected(card);
+                         r.Step(0.3);
+                         r.Save("motion_selected");
+                         table->OnCardPlayed(card);
+                         for (const int step : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+                             r.Step(0.2);
+                             r.Save("motion_trick_" + std::to_string(step));
+                         }
+                     }});
+}
+
 std::vector<std::pair<std::string, Shot>> Shots() {
     std::vector<std::pair<std::string, Shot>> shots = {
         {"table_mid_round",
@@ -691,6 +722,7 @@ std::vector<std::pair<std::string, Shot>> Shots() {
     SeatNameShots(shots);
     OnlineTableShots(shots);
     FriendsRoomShots(shots);
+    MotionShots(shots);
     return shots;
 }
 
