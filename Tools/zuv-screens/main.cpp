@@ -579,8 +579,8 @@ void MotionShots(std::vector<std::pair<std::string, Shot>>& shots) {
                          r.Step(0.3);
                          r.Save("motion_selected");
                          table->OnCardPlayed(card);
-                         for (const int step : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
-                             r.Step(0.2);
+                         for (int step = 1; step <= 20; ++step) {
+                             r.Step(0.25);
                              r.Save("motion_trick_" + std::to_string(step));
                          }
                      }});
