@@ -583,6 +583,28 @@ void MotionShots(std::vector<std::pair<std::string, Shot>>& shots) {
                              r.Step(0.25);
                              r.Save("motion_trick_" + std::to_string(step));
                          }
+                         // The round played on, the human playing its first legal card, a shot at
+                         // each trick's fourth card.
+                         for (int trick = 2; trick <= 7; ++trick) {
+                             r.Until(
+                                 [&] {
+                                     return table->currentTrick.size() == 4 ||
+                                            (table->currentPlayerIndex == 0 && table->currentTrick.size() < 4 &&
+                                             DeckManager::Instance && !DeckManager::Instance->isDealing);
+                                 },
+                                 10);
+                             if (table->currentTrick.size() < 4) {
+                                 for (CardObject* c : r.world.FindObjectsOfType<CardObject>())
+                                     if (c->ownerIndex == 0 && c->isPlayable && table->IsValidMove(c)) {
+                                         table->OnCardPlayed(c);
+                                         break;
+                                     }
+                                 r.Until([&] { return table->currentTrick.size() == 4; }, 10);
+                             }
+                             r.Step(0.6);
+                             r.Save("motion_round_" + std::to_string(trick));
+                             r.Until([&] { return table->currentTrick.empty(); }, 10);
+                         }
                      }});
 }
 
