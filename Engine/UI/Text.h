@@ -2,6 +2,7 @@
 // A label: its content, font, size, colour and alignment inside the rect, wrapped to the
 // rect's width unless it overflows. Sizes are in canvas units; the graphics layer shapes
 // and draws the glyphs.
+#include <array>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,26 @@ public:
     /// restores them. For tests that need exact sizes whatever the fonts.
     using Measurer = std::function<Vec2(const Text& text, float maxWidth)>;
     static void SetMeasurer(Measurer measurer);
+
+private:
+    // The last few sizes measured, for as long as what they depend on stays the same: a layout
+    // asks a label's size every time anything on its canvas moves, and shaping a paragraph
+    // again costs far more than comparing it.
+    struct Measured {
+        float maxWidth = 0, pixelsPerUnit = 0;
+        Vec2 size;
+    };
+    struct MeasuredOf {
+        std::string text;
+        const FontAsset* font = nullptr;
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+        float lineSpacing = 0;
+        std::array<Measured, 4> sizes{};
+        size_t count = 0, next = 0;
+    };
+    mutable MeasuredOf measured_;
 };
 
 }  // namespace zuv

@@ -69,8 +69,27 @@ Vec2 Text::Measure(float maxWidth) const { return Measure(maxWidth, 1); }
 Vec2 Text::Measure(float maxWidth, float pixelsPerUnit) const {
     if (const Measurer& m = CustomMeasurer()) return m(*this, maxWidth);
     if (text.empty() || pixelsPerUnit <= 0) return {0, 0};
+    MeasuredOf& memo = measured_;
+    if (memo.text != text || memo.font != font || memo.fontSize != fontSize || memo.alignment != alignment ||
+        memo.horizontalOverflow != horizontalOverflow || memo.lineSpacing != lineSpacing) {
+        memo.text = text;
+        memo.font = font;
+        memo.fontSize = fontSize;
+        memo.alignment = alignment;
+        memo.horizontalOverflow = horizontalOverflow;
+        memo.lineSpacing = lineSpacing;
+        memo.count = memo.next = 0;
+    }
+    for (size_t i = 0; i < memo.count; ++i)
+        if (memo.sizes[i].maxWidth == maxWidth && memo.sizes[i].pixelsPerUnit == pixelsPerUnit)
+            return memo.sizes[i].size;
     const TextLayout layout = LayoutText(text, StyleOf(*this, pixelsPerUnit, maxWidth));
-    return {static_cast<float>(layout.width) / pixelsPerUnit, static_cast<float>(layout.height) / pixelsPerUnit};
+    const Vec2 size{static_cast<float>(layout.width) / pixelsPerUnit,
+                    static_cast<float>(layout.height) / pixelsPerUnit};
+    memo.sizes[memo.next] = {maxWidth, pixelsPerUnit, size};
+    memo.next = (memo.next + 1) % memo.sizes.size();
+    memo.count = std::min(memo.count + 1, memo.sizes.size());
+    return size;
 }
 
 void Text::Draw(UIDrawContext& ctx) const {

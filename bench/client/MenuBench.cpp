@@ -28,6 +28,7 @@
 #include "Scripts/Core/SceneNames.h"
 #include "Scripts/UI/MainMenuController.h"
 #include "Scripts/UI/QuickPlayController.h"
+#include "Scripts/UI/SettingsPanelController.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "bench/client/PacedMeasures.h"
 
@@ -108,6 +109,25 @@ int Measure() {
         std::sort(frames.begin(), frames.end());
         std::printf("MainMenu frame while idle              median %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%zu frames)\n",
                     frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back(), frames.size());
+
+        // The terms over the settings: their scroll hint bobs until they are read, so every frame
+        // is stepped and the canvas's layout asks every paragraph its size.
+        if (MainMenuController* menu = Menu(world)) menu->OnSettingsClicked();
+        Run(world, 0.6);
+        if (auto* settings = world.FindObjectOfType<SettingsPanelController>()) settings->OnTermsClicked();
+        Run(world, 1.0);
+        frames.clear();
+        for (int i = 0; i < 300; ++i) {
+            const auto t0 = WallClock::now();
+            world.Step(kFrame);
+            frames.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+        }
+        std::sort(frames.begin(), frames.end());
+        std::printf(
+            "terms open, their hint bobbing         median %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%zu frames)\n",
+            frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back(), frames.size());
+        world.LoadSceneNow(SceneNames::MAIN_MENU);
+        Run(world, 2.0);
 
         bench::PrintIdleUse("CPU while the main menu sits idle", bench::PacedIdleCpu(world, 4.0));
 

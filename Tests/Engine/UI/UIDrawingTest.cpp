@@ -8,6 +8,7 @@
 #include "Engine/Core/Input.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
+#include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -130,6 +131,54 @@ TEST_F(UIDrawing, LabelsDrawInsideTheirRect) {
         }
     EXPECT_GT(lit, 40);
     EXPECT_EQ(litOutside, 0);
+}
+
+// A label keeps the sizes it measured while nothing they depend on changes; a change to any of
+// it gives the size a new label measures.
+TEST_F(UIDrawing, ALabelsRememberedSizeFollowsEverythingItDependsOn) {
+    const auto makeLabel = [&] {
+        auto* t = CreateUIObject("Label", canvas)->AddComponent<Text>();
+        t->text = "Several words to wrap across lines";
+        t->fontSize = 40;
+        return t;
+    };
+    // The Sinhala font's file on its own, without the English font to fall back on for Latin.
+    const FontAsset sinhalaAlone("Sinhala alone", FontAsset::Sinhala().path(), "");
+    struct Case {
+        const char* change;
+        std::function<void(Text&)> apply;
+        float maxWidth = 300, pixelsPerUnit = 1;
+    };
+    const Case cases[] = {
+        {"text", [](Text& t) { t.text = "Other words, more of them, to wrap across the lines"; }},
+        {"font", [&](Text& t) { t.font = &sinhalaAlone; }},
+        {"size", [](Text& t) { t.fontSize = 56; }},
+        {"alignment", [](Text& t) { t.alignment = TextAnchor::UpperCenter; }},
+        {"overflow", [](Text& t) { t.horizontalOverflow = HorizontalWrapMode::Overflow; }},
+        {"line spacing", [](Text& t) { t.lineSpacing = 1.6f; }},
+        {"width", [](Text&) {}, 520},
+        {"pixels per unit", [](Text&) {}, 300, 0.35f},
+    };
+    for (const Case& c : cases) {
+        Text* label = makeLabel();
+        for (float width : {300.0f, 0.0f}) label->Measure(width);  // remembered
+        c.apply(*label);
+        Text* fresh = makeLabel();
+        c.apply(*fresh);
+        const Vec2 remembered = label->Measure(c.maxWidth, c.pixelsPerUnit);
+        const Vec2 measured = fresh->Measure(c.maxWidth, c.pixelsPerUnit);
+        EXPECT_EQ(remembered.x, measured.x) << c.change;
+        EXPECT_EQ(remembered.y, measured.y) << c.change;
+        EXPECT_EQ(label->Measure(c.maxWidth, c.pixelsPerUnit).y, measured.y) << c.change << ", asked again";
+    }
+    // Each case's change makes a difference, or the case would show nothing.
+    Text* plain = makeLabel();
+    for (const Case& c : cases) {
+        Text* changed = makeLabel();
+        c.apply(*changed);
+        const Vec2 a = plain->Measure(300), b = changed->Measure(c.maxWidth, c.pixelsPerUnit);
+        EXPECT_TRUE(a.x != b.x || a.y != b.y) << c.change << " changes nothing here";
+    }
 }
 
 TEST_F(UIDrawing, AStaticInterfaceIsNotRedrawnUntilItChanges) {
