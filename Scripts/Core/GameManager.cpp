@@ -28,9 +28,16 @@ Task ConfirmTrumpAfter(Suit suit) {
     if (DeckManager* deck = DeckManager::Instance.Get()) deck->ConfirmTrumpAndResume(suit);
 }
 
-Task RelayHandAfter(double realSeconds) {
+/// After a play the human's hand is laid out again; after the human's own play every card it still
+/// holds closes up over the played card's place, although the next seat's turn has disabled them.
+Task RelayHandAfter(double realSeconds, bool humansPlay) {
     co_await WaitForSecondsRealtime(realSeconds);
-    if (DeckManager* deck = DeckManager::Instance.Get()) deck->CloseUpHand();
+    DeckManager* deck = DeckManager::Instance.Get();
+    if (!deck) co_return;
+    if (humansPlay)
+        deck->CloseUpHand();
+    else
+        deck->UpdateHandVisuals(nullptr);
 }
 
 /// A card that is still on the table (not waiting for its end-of-frame destruction).
@@ -208,7 +215,7 @@ void GameManager::OnCardPlayed(CardObject* card) {
             rules::IsSeat(seat) ? DeckManager::PositionOf(deck->playSlots[seat]) : card->transform().position();
         card->FlyToTrick(slot, deck->playedCardSize);
     }
-    StartCoroutine(RelayHandAfter(RELAY_DELAY));
+    StartCoroutine(RelayHandAfter(RELAY_DELAY, card->ownerIndex == 0));
     card->SetRendererOrder(10 + static_cast<int>(currentTrick.size()));
     AddToTrick(card);
     NextTurn();

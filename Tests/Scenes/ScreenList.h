@@ -1,13 +1,12 @@
 #pragma once
 // Every screen a player meets, as a scene and, for a panel, the button that opens it over the
 // scene and the panel itself; and the world those screens are opened in.
-#include <gtest/gtest.h>
-
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/PrefKeys.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
 
@@ -53,8 +52,8 @@ public:
         UseFakeTransport(w.world.Service<HttpClient>())
             .Answer("http://127.0.0.1:9/api/apps/settings/by-token", 500, "");
         ready_ = EnsureTableServiceStandIns(10) != nullptr;
-        PlayerPrefs::DeleteKey("SelectedLanguage");
-        PlayerPrefs::SetString("Username", "Nimal");
+        PlayerPrefs::DeleteKey(PrefKeys::SELECTED_LANGUAGE);
+        PlayerPrefs::SetString(PrefKeys::USERNAME, "Nimal");
     }
     ~RegisteredPlayerOffline() {
         RegisterAllScenes();

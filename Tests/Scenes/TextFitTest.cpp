@@ -2,8 +2,9 @@
 // form and both tables' seat names (as long as a player's name may be), in English and in
 // Sinhala, as their texts are laid out with the real fonts: every text that shows fits its box
 // and its board, no text is drawn over another text or over a button it does not belong to, and
-// every button's caption keeps room from the button's sides. What a panel covers, a mask clips
-// or a tween has scaled away does not show, and is not asked to fit.
+// every button's caption keeps room from the button's sides. What a panel, picture or dim
+// covers, a mask clips or a tween has scaled away does not show, and is not asked to fit; what a
+// button or another text covers still shows, and is a fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +18,12 @@
 
 #include "Engine/Core/Scene.h"
 #include "Engine/Platform/AppConfig.h"
-#include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Dropdown.h"
+#include "Engine/UI/EventSystem.h"
+#include "Engine/UI/Graphic.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
@@ -30,6 +32,7 @@
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/Prefabs/TableWidgets.h"
 #include "Scenes/SceneCatalog.h"
+#include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/PrefKeys.h"
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Scripts/Multiplayer/LobbySlotUI.h"
@@ -37,10 +40,10 @@
 #include "Scripts/UI/LeaderboardController.h"
 #include "Scripts/UI/LocalizationManager.h"
 #include "Scripts/UI/RegistrationController.h"
+#include "Scripts/UI/TermsPanelController.h"
 #include "Scripts/UI/UIManager.h"
 #include "Tests/Scenes/ScreenChecks.h"
 #include "Tests/Scenes/ScreenList.h"
-#include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/TestWorld.h"
 
 namespace zuv {
@@ -83,13 +86,30 @@ std::string Describe(const UIRect& r) {
     return n(r.width) + " x " + n(r.height) + " at " + n(r.x) + ", " + n(r.y);
 }
 
+/// The part of a text's ink its masks let through (a scroll area's window).
+UIRect Seen(const Text& t) {
+    const UIRect ink = Ink(t);
+    const std::optional<UIRect> clip = t.ClipRect();
+    return clip ? ink.Intersect(*clip) : ink;
+}
+
+/// Whether `cover`, drawn over `g`, hides it from the player: a panel, a picture or a dim does;
+/// another text does not (glyphs leave most of their box clear), nor a button (a text lost under
+/// a button is a fault to report, not a thing out of sight), nor a tint lighter than half.
+bool Hides(const Graphic& cover, const GameObject* g) {
+    if (IsWithin(cover.gameObject(), g)) return false;
+    if (dynamic_cast<const Text*>(&cover)) return false;
+    for (const GameObject* o = cover.gameObject(); o; o = o->parent())
+        if (o->GetComponent<Button>()) return false;
+    return cover.EffectiveColor().a >= 0.5f;
+}
+
 /// Whether any of `area` (canvas units) shows of `g`: a point near one of its corners or its
-/// centre lies in the view and `g` (or a graphic of its own) is drawn topmost there, not a panel
-/// over it, nor clipped away by a mask.
+/// centre lies in the view, `g` draws there, and nothing drawn after it there hides it (a panel
+/// over it), nor does a mask clip it away.
 bool Shows(const GameObject* g, const UIRect& area) {
     const Canvas* root = g->GetComponent<RectTransform>()->rootCanvas();
     if (!root || area.width < 1 || area.height < 1) return false;  // none, or scaled away
-    const float sf = root->scaleFactor();
     const Vec2 view = UIScreen::Size();
     const float ix = std::min(4.0f, area.width / 2), iy = std::min(4.0f, area.height / 2);
     const Vec2 points[] = {area.center(),
@@ -97,10 +117,26 @@ bool Shows(const GameObject* g, const UIRect& area) {
                            {area.xMax() - ix, area.yMin() + iy},
                            {area.xMin() + ix, area.yMax() - iy},
                            {area.xMax() - ix, area.yMax() - iy}};
+    std::vector<Graphic*> graphics;
     for (const Vec2& p : points) {
-        const Vec2 screen{p.x * sf, view.y - p.y * sf};
+        const Vec2 screen{p.x * root->scaleFactor(), view.y - p.y * root->scaleFactor()};
         if (screen.x < 0 || screen.y < 0 || screen.x > view.x || screen.y > view.y) continue;
-        if (IsWithin(DrawnTopmostAt(screen), g)) return true;
+        // The graphics at this point in drawing order: is the last that counts one of `g`'s own?
+        bool drawn = false;
+        for (Canvas* layer : EventSystem::current().Layers()) {
+            const float sf = layer->scaleFactor();
+            const Vec2 at{screen.x / sf, (view.y - screen.y) / sf};
+            graphics.clear();
+            EventSystem::CollectGraphics(layer, graphics);
+            for (const Graphic* gr : graphics) {
+                if (gr->EffectiveColor().a <= 0 || !gr->HitTest(at)) continue;
+                if (IsWithin(gr->gameObject(), g))
+                    drawn = true;
+                else if (Hides(*gr, g))
+                    drawn = false;
+            }
+        }
+        if (drawn) return true;
     }
     return false;
 }
@@ -122,18 +158,22 @@ std::vector<std::string> Problems(GameObject* board) {
                !Shows(b->gameObject(), RectTransform::Of(b->gameObject())->canvasRect());
     });
 
+    // What spills out of its own box is measured on the whole ink; what meets others or the
+    // board's edge, on what its masks let through.
+    std::vector<UIRect> seen;
+    for (const Text* t : texts) seen.push_back(Seen(*t));
     for (size_t i = 0; i < texts.size(); ++i) {
         Text* t = texts[i];
         const std::string& name = t->gameObject()->name;
-        const UIRect ink = Ink(*t), box = t->rectTransform()->canvasRect();
-        if (!Inside(ink, box))
-            problems.push_back(name + " \"" + t->text + "\" spills out of its box: " + Describe(ink) + " in " +
+        const UIRect ink = seen[i], box = t->rectTransform()->canvasRect();
+        if (const UIRect whole = Ink(*t); !Inside(whole, box))
+            problems.push_back(name + " \"" + t->text + "\" spills out of its box: " + Describe(whole) + " in " +
                                Describe(box));
         if (!Inside(ink, frame))
             problems.push_back(name + " \"" + t->text + "\" leaves the board: " + Describe(ink) + " in " +
                                Describe(frame));
         for (size_t j = 0; j < i; ++j)
-            if (Overlap(ink, Ink(*texts[j])))
+            if (Overlap(ink, seen[j]))
                 problems.push_back(name + " \"" + t->text + "\" is drawn over " + texts[j]->gameObject()->name);
         for (Button* b : buttons) {
             const UIRect face = RectTransform::Of(b->gameObject())->canvasRect();
@@ -313,6 +353,18 @@ std::function<void(TestWorld&)> OnUi(Call call) {
     };
 }
 
+/// The three other slots of the offline search ask for the longest province names.
+void PickLongProvinces(TestWorld& w) {
+    const int longest[] = {8, 5, 6};  // Sabaragamuwa, North Western, North Central
+    for (int slot = 1; slot <= 3; ++slot) {
+        const std::string path = "Canvas/OfflineSearch/Slot" + std::to_string(slot) + "/SelectProvince/Province";
+        GameObject* picker = w.Find(path);
+        ASSERT_TRUE(picker && picker->GetComponent<Dropdown>()) << path;
+        picker->GetComponent<Dropdown>()->SetValue(longest[slot - 1]);
+    }
+    w.RunFor(0.2);
+}
+
 std::vector<Sight> Sights() {
     std::vector<Sight> out;
     for (const Screen& s : kScreens) {
@@ -334,36 +386,65 @@ std::vector<Sight> Sights() {
                        config.reachability = "none";
                        AppConfig::SetCurrent(config);
                    }});
-    // The search rolls through provinces, then locks the players in.
+    // The search with the longest province names picked, then as it rolls through provinces and
+    // as it locks the players in.
+    const auto offlineSearch = [] {
+        AppConfig config = AppConfig::Current();
+        config.matchmaking_screen = "offline";
+        AppConfig::SetCurrent(config);
+    };
+    out.push_back({"MatchmakingLongPicks", "Matchmaking", PickLongProvinces, "", offlineSearch});
     for (const auto& [name, seconds] : {std::pair{"MatchmakingRolling", 0.7}, {"MatchmakingLocking", 2.5}})
         out.push_back({name, "Matchmaking",
                        [seconds](TestWorld& w) {
-                           // The player picks the others' provinces, the longest names among them.
-                           for (int slot = 1; slot <= 3; ++slot) {
-                               const std::string path =
-                                   "Canvas/OfflineSearch/Slot" + std::to_string(slot) + "/SelectProvince/Province";
-                               GameObject* picker = w.Find(path);
-                               ASSERT_TRUE(picker && picker->GetComponent<Dropdown>()) << path;
-                               picker->GetComponent<Dropdown>()->SetValue(slot == 2 ? 8 : 4);
-                           }
-                           w.RunFor(0.2);
+                           PickLongProvinces(w);
                            ASSERT_TRUE(w.Click("Canvas/OfflineSearch/FindPlayersButton"));
                            w.RunFor(seconds);
                        },
-                       "",
-                       [] {
-                           AppConfig config = AppConfig::Current();
-                           config.matchmaking_screen = "offline";
-                           AppConfig::SetCurrent(config);
-                       },
-                       true, 0.0});
+                       "", offlineSearch, true, 0.0});
     const char* kMenu = "MainMenu";
     out.push_back({"ShopPurchase", kMenu,
                    Clicks({"Canvas/ShopButton", "Canvas/ShopPanel/Board/Cards/Tile_royal_card/ActionButton"})});
     out.push_back(
         {"SettingsLogout", kMenu, Clicks({"Canvas/SettingsButton", "Canvas/SettingsPanel/Board/LogoutButton"})});
+    // The terms read a quarter at a time to the end.
     out.push_back({"Terms", kMenu, Clicks({"Canvas/SettingsButton", "Canvas/SettingsPanel/Board/TermsButton"})});
+    for (const int quarters : {1, 2, 3, 4})
+        out.push_back(
+            {"TermsRead" + std::to_string(quarters) + "Quarters", kMenu, [share = quarters / 4.0f](TestWorld& w) {
+                 Clicks({"Canvas/SettingsButton", "Canvas/SettingsPanel/Board/TermsButton"})(w);
+                 TermsPanelController* terms = nullptr;
+                 for (TermsPanelController* t : w.world.FindObjectsOfType<TermsPanelController>())
+                     if (t->gameObject()->activeInHierarchy()) terms = t;
+                 ASSERT_NE(terms, nullptr);
+                 const float distance = (terms->maxY - terms->minY) * share;
+                 Vec2 finger{0, 0};
+                 terms->OnBeginDrag(finger);
+                 for (float moved = 0; moved < distance; moved += 200) {
+                     finger.y += std::min(200.0f, distance - moved);
+                     terms->OnDrag(finger);
+                     w.Step();
+                 }
+                 terms->OnDrag(finger);  // held still before the release: no fling
+                 terms->OnEndDrag(finger);
+             }});
+    // The carousel stepped to the middle and to its last province, the longest names about them.
+    for (const auto& [name, steps] : {std::pair{"ProvinceSelectMiddle", 5}, {"ProvinceSelectLast", 8}})
+        out.push_back({name, "ProvinceSelect", [steps](TestWorld& w) {
+                           for (int i = 0; i < steps; ++i) {
+                               ASSERT_TRUE(w.Click("Canvas/RightButton"));
+                               w.RunFor(0.6);
+                           }
+                       }});
     const char* kTable = "GameScene";
+    // The table in play: a bot chose trump, both batches are dealt, the HUD, names and hand show.
+    out.push_back(
+        {"TableInPlay", kTable,
+         [](TestWorld& w) {
+             ASSERT_TRUE(w.RunUntil(
+                 [] { return DeckManager::Instance && DeckManager::Instance->cardsDealtPerPlayer >= 8; }, 15));
+         },
+         "", [] { PlayerPrefs::SetInt(PrefKeys::TRUMP_SELECTOR_INDEX, 1); }});
     out.push_back({"TableConfirmQuit", kTable,
                    Clicks({"Canvas/TopBar/PauseButton", "Canvas/PauseMenuPanel/PauseBoard/QuitButton"})});
     out.push_back({"TableConfirmRestart", kTable,

@@ -47,7 +47,7 @@ inline double WakeFloorPercent(double period, double seconds) {
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
             return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
         };
-        const auto wakes = static_cast<int>(seconds / period);
+        const int wakes = std::max(1, static_cast<int>(seconds / period));
         const double cpu0 = threadCpu();
         const auto wall0 = std::chrono::steady_clock::now();
         auto next = wall0;
@@ -70,7 +70,7 @@ inline void PrintMusicFloor(int bufferFrames, int frequency, double seconds) {
         "%-34s CPU %6.2f %% of one core: a bare thread waking once a buffer (%d frames at %d Hz, every "
         "%.1f ms),\n",
         "the floor under the music", WakeFloorPercent(period, seconds), bufferFrames, frequency, period * 1000);
-    std::printf("%-34s as the audio device's thread does while music plays\n", "");
+    std::printf("%-34s as the audio device's thread does while music plays (the buffer size asked for)\n", "");
 }
 
 struct PacedUse {

@@ -8,18 +8,20 @@
 
 #include <asio.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -371,27 +373,45 @@ long RaiseDescriptors(long want)
     return static_cast<long>(std::min<rlim_t>(r.rlim_cur, 1u << 30));
 }
 
-// The server gets one CPU of its own (the last this process may use) and everything here the
-// others, so its figures are one core's and the load does not queue behind it. ZUV_BENCH_PIN=0
-// leaves both unpinned, for a machine busy with other work, where the server's CPU is shared anyway.
+// The server gets a core of its own (the last CPU this process may use, its hyperthread siblings
+// left idle) and everything here the other CPUs, so its figures are one core's and the load does
+// not queue behind it. That takes room for the load's threads and the timed pair beside it; with
+// less, or with ZUV_BENCH_PIN=0 (a machine busy with other work), nothing is pinned.
 struct CpuPlan {
     int serverCpu = -1;
     cpu_set_t others{};
 };
 
-CpuPlan PlanCpus()
-{
+// The CPUs sharing a core with `cpu`, itself among them, as the kernel lists them ("2,18", "4-5").
+std::vector<int> CoreSiblings(int cpu) {
+    std::vector<int> out{cpu};
+    std::ifstream in("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/thread_siblings_list");
+    std::string list;
+    if (!std::getline(in, list)) return out;
+    std::stringstream ranges(list);
+    for (std::string range; std::getline(ranges, range, ',');) {
+        const auto dash = range.find('-');
+        const int first = std::atoi(range.c_str());
+        const int last = dash == std::string::npos ? first : std::atoi(range.c_str() + dash + 1);
+        for (int c = first; c <= last && c >= 0 && c < CPU_SETSIZE; ++c) out.push_back(c);
+    }
+    return out;
+}
+
+CpuPlan PlanCpus(int loadThreads) {
     CpuPlan plan;
     if (const char* pin = std::getenv("ZUV_BENCH_PIN"); pin && std::string(pin) == "0") return plan;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
-        return plan;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return plan;
+    int server = -1;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed))
-            plan.serverCpu = cpu;
-    plan.others = allowed;
-    CPU_CLR(plan.serverCpu, &plan.others);
+        if (CPU_ISSET(cpu, &allowed)) server = cpu;
+    cpu_set_t others = allowed;
+    for (int sibling : CoreSiblings(server)) CPU_CLR(sibling, &others);
+    if (server < 0 || CPU_COUNT(&others) < loadThreads + 1) return plan;
+    plan.serverCpu = server;
+    plan.others = others;
     sched_setaffinity(0, sizeof plan.others, &plan.others);  // threads started later inherit it
     return plan;
 }
@@ -558,7 +578,8 @@ int main()
     // Every player is a socket here and a connection there, which keeps a tenth of its limit spare.
     auto descriptorsFor = [](int sessions) { return static_cast<long>(sessions) * 4 * 10 / 9 + 256; };
     long descriptors = RaiseDescriptors(descriptorsFor(MAX_SESSIONS));
-    CpuPlan plan = PlanCpus();
+    const int SHARDS = 4;  // load threads
+    CpuPlan plan = PlanCpus(SHARDS);
     DaemonProcess daemon(std::vector<std::string>{"--max-connections", std::to_string(MAX_SESSIONS * 4 + 64)});
     if (!daemon.Ready()) {
         std::printf("zuv-sessiond did not start\n");
@@ -580,7 +601,6 @@ int main()
         std::printf("remote call round trip, 2 peers, 1 session:            median %.3f ms  p99 %.3f ms\n", median, p99);
     }
 
-    const int SHARDS = 4;
     auto shards = StartShards(daemon.Port(), Traffic::Match, SHARDS);
     std::printf("\nfour-player sessions, each player sending a state write and a call to every peer once a second;\n"
                 "call round trip: two more peers in a session of their own, as above, beside them:\n");
@@ -625,7 +645,10 @@ int main()
     // The server's work grows with the packets it relays, its memory with the sessions it holds (the
     // last column). Where descriptors stop a step, the sessions already up carry that step's packets.
     int carried = 0;
-    if (skipped > sessions && sessions > 0) {
+    // A player sends at most one more packet a second, so this carries up to twice the sessions up.
+    if (skipped > 2 * sessions && sessions > 0) {
+        std::printf("%9d  too few sessions up (%d) to carry its packets\n", skipped, sessions);
+    } else if (skipped > sessions && sessions > 0) {
         const int extra = (skipped - sessions) * 1000 / sessions;
         for (auto& s : shards) s->SetExtraPermille(extra);
         std::printf(
