@@ -1,6 +1,7 @@
 #pragma once
 // What a player's pointer and eye meet on the screen: the button a press at a point reaches,
 // the graphic drawn topmost at a point, and whether a widget lies inside the view.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@ inline GameObject* PressedAt(Vec2 screen) {
     return hit;
 }
 
-/// The graphic drawn last at `screen`, whether or not it takes presses.
-inline GameObject* DrawnTopmostAt(Vec2 screen) {
+/// The graphic drawn last at `screen`, whether or not it takes presses; with `counts`, the last
+/// of those it accepts.
+inline GameObject* DrawnTopmostAt(Vec2 screen, const std::function<bool(const Graphic&)>& counts = nullptr) {
     GameObject* top = nullptr;
     std::vector<Graphic*> graphics;
     for (Canvas* layer : EventSystem::current().Layers()) {
@@ -34,7 +36,7 @@ inline GameObject* DrawnTopmostAt(Vec2 screen) {
         graphics.clear();
         EventSystem::CollectGraphics(layer, graphics);
         for (Graphic* g : graphics)
-            if (g->EffectiveColor().a > 0 && g->HitTest(p)) top = g->gameObject();
+            if (g->EffectiveColor().a > 0 && g->HitTest(p) && (!counts || counts(*g))) top = g->gameObject();
     }
     return top;
 }

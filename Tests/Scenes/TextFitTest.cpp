@@ -22,7 +22,6 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Dropdown.h"
-#include "Engine/UI/EventSystem.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
@@ -117,26 +116,12 @@ bool Shows(const GameObject* g, const UIRect& area) {
                            {area.xMax() - ix, area.yMin() + iy},
                            {area.xMin() + ix, area.yMax() - iy},
                            {area.xMax() - ix, area.yMax() - iy}};
-    std::vector<Graphic*> graphics;
+    // The last graphic at a point that is `g`'s own or would hide it: is it `g`'s?
+    const auto counts = [g](const Graphic& gr) { return IsWithin(gr.gameObject(), g) || Hides(gr, g); };
     for (const Vec2& p : points) {
         const Vec2 screen{p.x * root->scaleFactor(), view.y - p.y * root->scaleFactor()};
         if (screen.x < 0 || screen.y < 0 || screen.x > view.x || screen.y > view.y) continue;
-        // The graphics at this point in drawing order: is the last that counts one of `g`'s own?
-        bool drawn = false;
-        for (Canvas* layer : EventSystem::current().Layers()) {
-            const float sf = layer->scaleFactor();
-            const Vec2 at{screen.x / sf, (view.y - screen.y) / sf};
-            graphics.clear();
-            EventSystem::CollectGraphics(layer, graphics);
-            for (const Graphic* gr : graphics) {
-                if (gr->EffectiveColor().a <= 0 || !gr->HitTest(at)) continue;
-                if (IsWithin(gr->gameObject(), g))
-                    drawn = true;
-                else if (Hides(*gr, g))
-                    drawn = false;
-            }
-        }
-        if (drawn) return true;
+        if (IsWithin(DrawnTopmostAt(screen, counts), g)) return true;
     }
     return false;
 }

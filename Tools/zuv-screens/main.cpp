@@ -638,6 +638,14 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Step(0.6);
              r.Save("last_round");
          }},
+        {"last_round_none_sinhala",
+         [](Run& r) {
+             OpenTable(r, SceneNames::GAME_SCENE, 1, 1);
+             DealFully(r);
+             if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
+             r.Step(0.6);
+             r.Save("last_round_none_sinhala");
+         }},
         {"round_result",
          [](Run& r) {
              OpenTable(r, SceneNames::GAME_SCENE, 1);
