@@ -555,6 +555,19 @@ void FriendsRoomShots(std::vector<std::pair<std::string, std::function<void(Run&
 
 using Shot = std::function<void(Run&)>;
 
+/// A shot of a table once its cards are dealt, a bot having chosen trump: `show` brings up what the
+/// shot is of, which is saved `settle` seconds later.
+std::pair<std::string, Shot> AfterTheDeal(std::string name, const char* scene, int language, double settle,
+                                          std::function<void(Run&)> show) {
+    return {name, [=](Run& r) {
+                OpenTable(r, scene, 1, language);
+                DealFully(r);
+                show(r);
+                r.Step(settle);
+                r.Save(name);
+            }};
+}
+
 /// The bot table in motion, for a look at what moving cards pass over and under: the deal at
 /// four moments, then a trick from the human's card to its collection.
 void MotionShots(std::vector<std::pair<std::string, Shot>>& shots) {
@@ -629,39 +642,24 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Step(1.2);
              r.Save("trump_reveal");
          }},
-        {"last_round",
-         [](Run& r) {
-             OpenTable(r, SceneNames::GAME_SCENE, 1);
-             DealFully(r);
-             RecordSampleTrick(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
-             r.Step(0.6);
-             r.Save("last_round");
-         }},
-        {"last_round_none_sinhala",
-         [](Run& r) {
-             OpenTable(r, SceneNames::GAME_SCENE, 1, 1);
-             DealFully(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
-             r.Step(0.6);
-             r.Save("last_round_none_sinhala");
-         }},
-        {"round_result",
-         [](Run& r) {
-             OpenTable(r, SceneNames::GAME_SCENE, 1);
-             DealFully(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("roundwon", "roundwon2", nullptr);
-             r.Step(0.6);
-             r.Save("round_result");
-         }},
-        {"game_result",
-         [](Run& r) {
-             OpenTable(r, SceneNames::GAME_SCENE, 1);
-             DealFully(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowGameResult(true, false);
-             r.Step(0.8);
-             r.Save("game_result");
-         }},
+        AfterTheDeal("last_round", SceneNames::GAME_SCENE, 0, 0.6,
+                     [](Run& r) {
+                         RecordSampleTrick(r);
+                         if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
+                     }),
+        AfterTheDeal("last_round_none_sinhala", SceneNames::GAME_SCENE, 1, 0.6,
+                     [](Run&) {
+                         if (UIManager* ui = UIManager::Instance.Get()) ui->OnLastTrickClicked();
+                     }),
+        AfterTheDeal("round_result", SceneNames::GAME_SCENE, 0, 0.6,
+                     [](Run&) {
+                         if (UIManager* ui = UIManager::Instance.Get())
+                             ui->ShowRoundResult("roundwon", "roundwon2", nullptr);
+                     }),
+        AfterTheDeal("game_result", SceneNames::GAME_SCENE, 0, 0.8,
+                     [](Run&) {
+                         if (UIManager* ui = UIManager::Instance.Get()) ui->ShowGameResult(true, false);
+                     }),
         {"pause_menu",
          [](Run& r) {
              OpenTable(r, SceneNames::GAME_SCENE, 1);
@@ -675,14 +673,11 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Step(0.6);
              r.Save("confirm_quit");
          }},
-        {"sinhala_round_result",
-         [](Run& r) {
-             OpenTable(r, SceneNames::GAME_SCENE, 1, 1);
-             DealFully(r);
-             if (UIManager* ui = UIManager::Instance.Get()) ui->ShowRoundResult("KapothiWon", "KapothiWonMsg", nullptr);
-             r.Step(0.6);
-             r.Save("sinhala_round_result");
-         }},
+        AfterTheDeal("sinhala_round_result", SceneNames::GAME_SCENE, 1, 0.6,
+                     [](Run&) {
+                         if (UIManager* ui = UIManager::Instance.Get())
+                             ui->ShowRoundResult("KapothiWon", "KapothiWonMsg", nullptr);
+                     }),
         {"main_menu",
          [](Run& r) {
              OpenMainMenu(r, 0);
@@ -728,22 +723,16 @@ std::vector<std::pair<std::string, Shot>> Shots() {
              r.Step(1.0);
              r.Save("wallet");
          }},
-        {"registration",
-         [](Run& r) {
-             OpenTable(r, SceneNames::PRACTICE_SCENE, 1);
-             DealFully(r);
-             if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
-             r.Step(1.0);
-             r.Save("registration");
-         }},
-        {"registration_sinhala",
-         [](Run& r) {
-             OpenTable(r, SceneNames::PRACTICE_SCENE, 1, 1);
-             DealFully(r);
-             if (RegistrationController* form = RegistrationController::Instance.Get()) form->OpenRegistration();
-             r.Step(1.0);
-             r.Save("registration_sinhala");
-         }},
+        AfterTheDeal("registration", SceneNames::PRACTICE_SCENE, 0, 1.0,
+                     [](Run&) {
+                         if (RegistrationController* form = RegistrationController::Instance.Get())
+                             form->OpenRegistration();
+                     }),
+        AfterTheDeal("registration_sinhala", SceneNames::PRACTICE_SCENE, 1, 1.0,
+                     [](Run&) {
+                         if (RegistrationController* form = RegistrationController::Instance.Get())
+                             form->OpenRegistration();
+                     }),
     };
     StartupShots(shots);
     SettingsShots(shots);
