@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <thread>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
@@ -58,17 +59,44 @@ void Unpark(DeviceState& s) {
     s.paused = false;
 }
 
+/// Lets go of an audio subsystem that started but opened no device. SDL's ALSA driver leaves a
+/// thread behind that looks for new devices and sleeps in 100 ms steps, and quitting the subsystem
+/// waits for it to wake: on a machine without a sound device that wait would hold start-up, and
+/// the first frame, by up to a tenth of a second. So the quit runs on a thread of its own, which
+/// is joined before audio is opened again and when it closes (before SDL quits). Nothing else
+/// touches the audio subsystem meanwhile: the device is not open.
+class Release {
+public:
+    ~Release() { Join(); }
+    void Start() {
+        Join();
+        thread_ = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+    }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+Release& PendingRelease() {
+    static Release r;
+    return r;
+}
+
 }  // namespace
 
 bool AudioDevice::Open() {
     DeviceState& s = State();
     if (s.open) return true;
+    PendingRelease().Join();
     std::string error;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
     } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        PendingRelease().Start();
     }
     if (!error.empty()) {
         if (!s.failureLogged) Log::Warning("[Audio] No audio device (" + error + "); running without sound");
@@ -92,6 +120,7 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
     DeviceState& s = State();
+    PendingRelease().Join();
     if (!s.open) return;
     Unpark(s);  // closing joins the device's thread, which must not wait on our lock
     Mix_HaltMusic();

@@ -9,7 +9,8 @@ class AudioDevice {
 public:
     /// Opens the mixer (once); false, with a single log line per process, when there is no device.
     static bool Open();
-    /// Closes the mixer; call it before SDL_Quit, which would otherwise wait on a resting device.
+    /// Closes the mixer, and lets go of an audio subsystem that opened no device; call it before
+    /// SDL_Quit, which would otherwise wait on a resting device.
     static void Close();
     static bool IsOpen();
 

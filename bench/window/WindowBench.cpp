@@ -1,6 +1,7 @@
 // The client in a real X window under Xvfb, on its own frame loop (window, renderer, sleeps and
 // wake-ups as the player's machine runs them), against the stand-in game API (zuv-api) on
-// 127.0.0.1: the first presented frame of a fresh process, then the process's own CPU time,
+// 127.0.0.1: the first presented frame of a fresh process (with a sound device and on a machine
+// without one), then the process's own CPU time,
 // frames drawn and wake-ups while the main menu sits still, while the table is opened and the
 // cards are dealt, and while the table waits for the human, each still screen with the music
 // playing and with it switched off; resident memory on the table.
@@ -9,6 +10,7 @@
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
 #include <SDL.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -82,11 +84,13 @@ bool OnPath(const char* tool) {
 }
 
 /// Runs `argv` and waits; its exit status, or -1.
-int RunChild(std::vector<std::string> args, std::string* firstLine = nullptr, double* msToLine = nullptr) {
+int RunChild(std::vector<std::string> args, std::string* firstLine = nullptr, double* msToLine = nullptr,
+             bool quiet = false) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (firstLine) {
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -255,22 +259,28 @@ int Inside(const std::string& self) {
         {"probe_url", base + "/ping"},
         {"reachability", "any"}}.dump();
 
-    // The first presented frame of a fresh process, from its spawn.
-    std::vector<double> first;
-    for (int i = 0; i < 5; ++i) {
-        const std::string data = (dir / ("first-" + std::to_string(i))).string();
-        std::string line;
-        double ms = -1;
-        if (RunChild({self, "--first-frame", configFile, data}, &line, &ms) == 0 && ms >= 0) first.push_back(ms);
+    // The first presented frame of a fresh process, from its spawn: with the dummy sound device the
+    // benches run on, then on a machine whose sound library finds no device at all.
+    for (const bool noSound : {false, true}) {
+        std::vector<double> first;
+        for (int i = 0; i < 5; ++i) {
+            const std::string data = (dir / ("first-" + std::to_string(noSound) + std::to_string(i))).string();
+            std::string line;
+            double ms = -1;
+            if (RunChild({self, noSound ? "--first-frame-no-sound" : "--first-frame", configFile, data}, &line, &ms,
+                         noSound) == 0 &&
+                ms >= 0)
+                first.push_back(ms);
+        }
+        if (first.empty()) {
+            std::fprintf(stderr, "bench-window: the first-frame child failed\n");
+            return 1;
+        }
+        std::printf(
+            "first presented frame, fresh process (450x800 window%s)   median %6.1f ms   max %6.1f ms   (%zu "
+            "runs; aim < 150 ms)\n",
+            noSound ? ", no sound device" : "", Quantile(first, 0.5), Quantile(first, 1.0), first.size());
     }
-    if (first.empty()) {
-        std::fprintf(stderr, "bench-window: the first-frame child failed\n");
-        return 1;
-    }
-    std::printf(
-        "first presented frame, fresh process (450x800 window)   median %6.1f ms   max %6.1f ms   (%zu runs; aim < 150 "
-        "ms)\n",
-        Quantile(first, 0.5), Quantile(first, 1.0), first.size());
 
     // A registered player, as the registration leaves the store.
     auto reg = plain.Post(
@@ -370,8 +380,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) self = argv[0];
-    if (argc > 3 && std::string(argv[1]) == "--first-frame") {
+    if (argc > 3 && (std::string(argv[1]) == "--first-frame" || std::string(argv[1]) == "--first-frame-no-sound")) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (std::string(argv[1]) == "--first-frame-no-sound") {
+            // The driver a Linux machine without a sound server falls back to, with a device it lacks.
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            setenv("AUDIODEV", "zuv-bench-no-such-device", 1);
+        }
         return FirstFrameChild(argv[2], argv[3]);
     }
     if (argc > 1 && std::string(argv[1]) == "--inside") {

@@ -154,25 +154,44 @@ TEST_F(Audio, TheDeviceRestsWhileNothingCanBeHeardAndWakesForASound) {
     music->Stop();
 }
 
-TEST(AudioWithoutDevice, RunsSilentAfterOneLogLine) {
-    NoAudioDriver noDriver;
-    LogCapture log;
-    EXPECT_FALSE(AudioDevice::Open());
-    EXPECT_FALSE(AudioDevice::Open());
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("[Audio] No audio device"));
+namespace {
+bool SdlHasDriver(const char* name) {
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        if (std::string(SDL_GetAudioDriver(i)) == name) return true;
+    return false;
+}
+}  // namespace
 
-    TempDir tmp;
-    WriteToneWav(tmp / "tone.wav", 0.1);
-    auto clip = AudioClip::Load((tmp / "tone.wav").string());
-    ASSERT_TRUE(clip) << "clips still load, so the program can go on";
-    World w;
-    auto* source = GameObject::Create("S")->AddComponent<AudioSource>();
-    source->clip = clip;
-    source->Play();
-    source->PlayOneShot(clip);
-    source->SetMute(true);
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(source->PlayingOneShotCount(), 0u);
-    EXPECT_EQ(log.Lines().size(), 1u);
+// Without a device the client runs silent after one log line, whether SDL has no such driver or
+// its driver starts and finds no device (ALSA's then leaves a thread that is let go of on the side),
+// and audio opens again afterwards.
+TEST(AudioWithoutDevice, RunsSilentAfterOneLogLineAndOpensAgainLater) {
+    LogCapture log;
+    for (const char* driver : {static_cast<const char*>(nullptr), "alsa"}) {
+        SCOPED_TRACE(driver ? driver : "no such driver");
+        if (driver && !SdlHasDriver(driver)) continue;
+        {
+            NoAudioDriver noDriver(driver);
+            EXPECT_FALSE(AudioDevice::Open());
+            EXPECT_FALSE(AudioDevice::Open());
+
+            TempDir tmp;
+            WriteToneWav(tmp / "tone.wav", 0.1);
+            auto clip = AudioClip::Load((tmp / "tone.wav").string());
+            ASSERT_TRUE(clip) << "clips still load, so the program can go on";
+            World w;
+            auto* source = GameObject::Create("S")->AddComponent<AudioSource>();
+            source->clip = clip;
+            source->Play();
+            source->PlayOneShot(clip);
+            source->SetMute(true);
+            EXPECT_FALSE(source->isPlaying());
+            EXPECT_EQ(source->PlayingOneShotCount(), 0u);
+        }
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_TRUE(AudioDevice::Open()) << "the failed open left nothing in the way";
+        AudioDevice::Close();
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << "one line for the process";
+    EXPECT_TRUE(log.Contains("[Audio] No audio device"));
 }

@@ -37,28 +37,44 @@ inline void WriteToneWav(const std::filesystem::path& path, double seconds, int 
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
-/// While it lives, the audio device is closed and SDL is pointed at a driver that does not exist.
+/// While it lives, the audio device is closed and SDL is pointed at a driver that does not exist,
+/// or, given a driver, at that driver with a device name no machine has.
 class NoAudioDriver {
 public:
-    NoAudioDriver() {
+    explicit NoAudioDriver(const char* driver = nullptr) {
         AudioDevice::Close();
-        const char* previous = std::getenv("SDL_AUDIODRIVER");
-        had_ = previous != nullptr;
-        if (had_) saved_ = previous;
-        ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        Set("SDL_AUDIODRIVER", driver ? driver : "no-such-driver", driverSaved_);
+        Set("AUDIODEV", driver ? "zuv-no-such-device" : nullptr, deviceSaved_);
     }
     ~NoAudioDriver() {
-        if (had_)
-            ::setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
-        else
-            ::unsetenv("SDL_AUDIODRIVER");
+        Restore("SDL_AUDIODRIVER", driverSaved_);
+        Restore("AUDIODEV", deviceSaved_);
     }
     NoAudioDriver(const NoAudioDriver&) = delete;
     NoAudioDriver& operator=(const NoAudioDriver&) = delete;
 
 private:
-    bool had_ = false;
-    std::string saved_;
+    struct Saved {
+        bool had = false;
+        std::string value;
+    };
+    static void Set(const char* name, const char* value, Saved& saved) {
+        const char* previous = std::getenv(name);
+        saved.had = previous != nullptr;
+        if (saved.had) saved.value = previous;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    static void Restore(const char* name, const Saved& saved) {
+        if (saved.had)
+            ::setenv(name, saved.value.c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    Saved driverSaved_, deviceSaved_;
 };
 
 }  // namespace zuv::testing
