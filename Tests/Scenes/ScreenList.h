@@ -1,9 +1,14 @@
 #pragma once
 // Every screen a player meets, as a scene and, for a panel, the button that opens it over the
 // scene and the panel itself; and the world those screens are opened in.
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Time.h"
+#include "Engine/Gfx/Graphics.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
+#include "Scenes/Launcher.h"
 #include "Scenes/Prefabs/TableServices.h"
 #include "Scenes/SceneCatalog.h"
 #include "Scripts/Core/PrefKeys.h"
@@ -66,6 +71,25 @@ public:
 private:
     AppConfig saved_;
     bool ready_ = false;
+};
+
+/// A test over screens, each opened for the registered player offline in a headless window
+/// with the game's portrait view.
+template <class Param>
+class ScreenInWindowTest : public ::testing::TestWithParam<Param> {
+protected:
+    void OpenWindow(int width, int height) {
+        ASSERT_TRUE(player_.ready());
+        WindowOptions options{"screen", width, height, true, true};
+        options.viewAspect = kPortraitAspect;
+        ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
+    }
+    void TearDown() override { Time::SetTimeScale(1); }
+
+    TestWorld w;
+
+private:
+    RegisteredPlayerOffline player_{w};
 };
 
 }  // namespace zuv::test

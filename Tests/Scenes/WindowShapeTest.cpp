@@ -50,20 +50,9 @@ std::vector<ShapeCase> Cases() {
     return out;
 }
 
-class WindowShapeTest : public ::testing::TestWithParam<ShapeCase> {
+class WindowShapeTest : public ScreenInWindowTest<ShapeCase> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(player_.ready());
-        WindowOptions options{"shape", GetParam().window.width, GetParam().window.height, true, true};
-        options.viewAspect = kPortraitAspect;
-        ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
-    }
-    void TearDown() override { Time::SetTimeScale(1); }
-
-    TestWorld w;
-
-private:
-    RegisteredPlayerOffline player_{w};
+    void SetUp() override { OpenWindow(GetParam().window.width, GetParam().window.height); }
 };
 
 TEST_P(WindowShapeTest, EveryShownButtonLiesInsideTheViewAndTakesPresses) {
