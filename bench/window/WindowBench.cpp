@@ -1,10 +1,10 @@
 // The client in a real X window under Xvfb, on its own frame loop (window, renderer, sleeps and
 // wake-ups as the player's machine runs them), against the stand-in game API (zuv-api) on
 // 127.0.0.1: the first presented frame of a fresh process (with a sound device and on a machine
-// without one), then the process's own CPU time,
-// frames drawn and wake-ups while the main menu sits still, while the table is opened and the
-// cards are dealt, and while the table waits for the human, each still screen with the music
-// playing and with it switched off; resident memory on the table.
+// without one), then the process's own CPU time, frames drawn and wake-ups while the main menu
+// sits still, while the table is opened and the cards are dealt, and while the table waits for
+// the human, each still screen with the music playing and with it switched off; resident memory
+// on the table.
 // Without Xvfb it prints one line saying so and exits successfully.
 //   bench-window                 (starts Xvfb through xvfb-run)
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
