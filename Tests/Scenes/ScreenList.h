@@ -85,6 +85,16 @@ protected:
         ASSERT_TRUE(w.world.Service<Graphics>().Open(options));
     }
     void TearDown() override { Time::SetTimeScale(1); }
+    /// Loads the screen's scene and lets its buttons (and start-up's language question) come in;
+    /// for a panel, presses its opener and lets it open.
+    void OpenScreen(const Screen& screen) {
+        w.Load(screen.scene);
+        w.RunFor(2.0);
+        if (*screen.opener) {
+            ASSERT_TRUE(w.Click(screen.opener)) << screen.opener;
+            w.RunFor(1.0);
+        }
+    }
 
     TestWorld w;
 

@@ -26,12 +26,7 @@ protected:
 
 TEST_P(ScreenRestTest, AStillScreenStepsNoFrames) {
     const Screen& s = GetParam();
-    w.Load(s.scene);
-    w.RunFor(2.0);
-    if (*s.opener) {
-        ASSERT_TRUE(w.Click(s.opener));
-        w.RunFor(1.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenScreen(s));
     // A request the stand-ins leave unanswered ends at its time-out; the loop keeps frames
     // coming while one is in flight.
     HttpClient& http = w.world.Service<HttpClient>();

@@ -63,12 +63,7 @@ TEST_P(WindowShapeTest, EveryShownButtonLiesInsideTheViewAndTakesPresses) {
     const Vec2 viewSize(static_cast<float>(view.w), static_cast<float>(view.h));
     ASSERT_EQ(UIScreen::Size(), viewSize);
 
-    w.Load(c.screen.scene);
-    w.RunFor(2.0);  // the scene's buttons (and a start-up's language question) come in
-    if (*c.screen.opener) {
-        ASSERT_TRUE(w.Click(c.screen.opener));
-        w.RunFor(1.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenScreen(c.screen));
     GameObject* front = nullptr;
     if (*c.screen.front) {
         ASSERT_TRUE(w.RunUntil([&] { return w.Active(c.screen.front); }, 5)) << c.screen.front << " is not shown";
