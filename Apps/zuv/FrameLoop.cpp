@@ -13,7 +13,21 @@ namespace zuv {
 namespace {
 // SDL's waits take whole milliseconds; rounding up never wakes before the deadline.
 int Milliseconds(double seconds) { return static_cast<int>(std::ceil(std::max(0.0, std::min(seconds, 1e6)) * 1000)); }
+
+// The event a ready socket posts: it only ends the wait, and the frame loop passes it over.
+Uint32 SocketReadyEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
 }  // namespace
+
+SdlFrameClock::SdlFrameClock()
+    : waker_([type = SocketReadyEvent()] {
+          if (type == static_cast<Uint32>(-1)) return;
+          SDL_Event e{};
+          e.type = type;
+          SDL_PushEvent(&e);
+      }) {}
 
 double SdlFrameClock::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -21,9 +35,12 @@ double SdlFrameClock::Now() {
 
 void SdlFrameClock::Sleep(double seconds) { SDL_Delay(static_cast<Uint32>(Milliseconds(seconds))); }
 
-bool SdlFrameClock::WaitForInput(double seconds) {
-    if (seconds == kNoDeadline) return SDL_WaitEvent(nullptr) == 1;
-    return SDL_WaitEventTimeout(nullptr, Milliseconds(seconds)) == 1;
+bool SdlFrameClock::WaitForInput(double seconds, std::span<const WatchedSocket> sockets) {
+    waker_.Arm(sockets);
+    const bool event = seconds == kNoDeadline ? SDL_WaitEvent(nullptr) == 1
+                                              : SDL_WaitEventTimeout(nullptr, Milliseconds(seconds)) == 1;
+    // A socket found ready just after the wait timed out still counts: its event is queued.
+    return waker_.Disarm() || event;
 }
 
 FrameLoop::FrameLoop(World& world, Graphics& gfx) : world_(world), gfx_(gfx), pump_(gfx), pacer_(clock_) {}

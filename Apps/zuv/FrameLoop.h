@@ -6,18 +6,24 @@
 
 #include "Apps/zuv/SdlInputPump.h"
 #include "Engine/Core/FramePacer.h"
+#include "Engine/Platform/SocketWaker.h"
 
 namespace zuv {
 
 class Graphics;
 class World;
 
-/// SDL's performance counter, SDL_Delay and SDL_WaitEventTimeout.
+/// SDL's performance counter, SDL_Delay and SDL_WaitEventTimeout; while sockets are watched, a
+/// `SocketWaker` posts an event into SDL's queue when one is ready.
 class SdlFrameClock final : public FrameClock {
 public:
+    SdlFrameClock();
     double Now() override;
     void Sleep(double seconds) override;
-    bool WaitForInput(double seconds) override;
+    bool WaitForInput(double seconds, std::span<const WatchedSocket> sockets) override;
+
+private:
+    SocketWaker waker_;
 };
 
 class FrameLoop {

@@ -25,8 +25,10 @@ double FramePacer::WaitForNextFrame(const World& world) {
         slept += after - now;
         now = after;
     }
+    sockets_.clear();
+    if (now < target) world.WatchedSockets(sockets_);
     while (now < target) {
-        const bool input = clock_.WaitForInput(target == kNoDeadline ? kNoDeadline : target - now);
+        const bool input = clock_.WaitForInput(target == kNoDeadline ? kNoDeadline : target - now, sockets_);
         ++wakeups_;
         const double after = clock_.Now();
         slept += after - now;

@@ -1,9 +1,13 @@
 #pragma once
 // Paces a world's frames on a platform clock. While anything moves, frames come at the frame
 // rate; otherwise the platform sleeps until the world's next deadline (a wait, a tween's delay,
-// a system's poll) or until input arrives, so a still screen costs no frames at all.
+// a time-out), until input arrives or until a socket the world watches is ready (a web answer,
+// session traffic), so a still screen costs no frames at all.
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "Engine/Core/EngineSystem.h"
 #include "Engine/Core/Time.h"
 
 namespace zuv {
@@ -19,8 +23,9 @@ public:
     /// Sleeps about `seconds`; input that arrives meanwhile waits for the next frame.
     virtual void Sleep(double seconds) = 0;
     /// Sleeps up to `seconds` (`kNoDeadline`: until input) and returns at once when input (or
-    /// any platform event) arrives; true when something is waiting to be handled.
-    virtual bool WaitForInput(double seconds) = 0;
+    /// any platform event) arrives or one of `sockets` is ready; true when something is waiting
+    /// to be handled.
+    virtual bool WaitForInput(double seconds, std::span<const WatchedSocket> sockets) = 0;
 };
 
 class FramePacer {
@@ -33,8 +38,9 @@ public:
     explicit FramePacer(FrameClock& clock, double framePeriod = kFramePeriod);
 
     /// Sleeps until the world's next frame is due: never sooner than one frame period after the
-    /// last one began, then until the world's next deadline or until input arrives. Returns the
-    /// real seconds the frame about to run covers.
+    /// last one began, then until the world's next deadline, until input arrives or until one of
+    /// the world's watched sockets is ready. Returns the real seconds the frame about to run
+    /// covers.
     double WaitForNextFrame(const World& world);
 
     /// How many times the pacer's sleeps ended.
@@ -45,6 +51,7 @@ private:
     double framePeriod_;
     double lastBegin_;
     uint64_t wakeups_ = 0;
+    std::vector<WatchedSocket> sockets_;
 };
 
 }  // namespace zuv

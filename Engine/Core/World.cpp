@@ -411,6 +411,11 @@ double World::SecondsUntilNextFrame() const {
     return std::max(0.0, due);
 }
 
+void World::WatchedSockets(std::vector<WatchedSocket>& out) const {
+    for (EngineSystem* s : systems_)
+        if (s) s->WatchSockets(out);
+}
+
 void World::Quit() {
     for (size_t i = 0; i < behaviours_.size(); ++i)
         if (Behaviour* b = behaviours_[i]; b && b->awoken_)

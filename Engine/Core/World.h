@@ -36,6 +36,8 @@ public:
     /// input can change anything. The platform may sleep that long (or until input) unharmed:
     /// every deadline still falls on the first frame at or after its time.
     double SecondsUntilNextFrame() const;
+    /// The sockets whose readiness is a reason for the next frame before that deadline.
+    void WatchedSockets(std::vector<WatchedSocket>& out) const;
     /// Asks for the next frame at the frame rate: for behaviours that change something on their
     /// own every frame (an animation playing) and for whatever has news for the next frame.
     void RequestFrame() { frameRequested_ = true; }

@@ -1,7 +1,11 @@
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/HttpClient.h"
@@ -73,6 +77,24 @@ public:
 
     size_t InFlight() const override { return transfers_.size(); }
 
+    // libcurl's own next time-out (a connect, a transfer's time limit, a request just added);
+    // what arrives on its sockets is announced by them.
+    double SecondsUntilDue() const override {
+        if (transfers_.empty()) return kNoDeadline;
+        long ms = -1;
+        if (curl_multi_timeout(multi_, &ms) != CURLM_OK) return 0;
+        double due = ms < 0 ? kNoDeadline : static_cast<double>(ms) / 1000.0;
+        // No socket to watch (a name resolved without one, or one past what an fd_set holds):
+        // libcurl's advice is to look again within a tenth of a second.
+        if (Sockets().empty()) due = std::min(due, 0.1);
+        return due;
+    }
+
+    void WatchSockets(std::vector<WatchedSocket>& out) const override {
+        if (transfers_.empty()) return;
+        for (const WatchedSocket& s : Sockets()) out.push_back(s);
+    }
+
     void WaitForActivity(int milliseconds) override {
         if (transfers_.empty()) return;
         int running = 0;
@@ -81,6 +103,21 @@ public:
     }
 
 private:
+    std::vector<WatchedSocket> Sockets() const {
+        std::vector<WatchedSocket> out;
+        fd_set read, write, error;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&error);
+        int most = -1;
+        if (curl_multi_fdset(multi_, &read, &write, &error, &most) != CURLM_OK) return out;
+        for (int fd = 0; fd <= most && fd < FD_SETSIZE; ++fd) {
+            if (FD_ISSET(fd, &read) || FD_ISSET(fd, &error)) out.push_back({fd, false});
+            if (FD_ISSET(fd, &write)) out.push_back({fd, true});
+        }
+        return out;
+    }
+
     struct Transfer {
         std::shared_ptr<HttpExchange> exchange;
         curl_slist* headers = nullptr;

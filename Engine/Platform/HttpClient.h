@@ -1,7 +1,9 @@
 #pragma once
 // Web requests for step sequences. A `WebRequest` (method, URL, headers, body, time-out) is
 // sent through the world's `HttpClient`, which polls its transport (libcurl's multi
-// interface, or a fake one in tests) once per frame on the main thread, and is awaited:
+// interface, or a fake one in tests) at the start of a frame on the main thread, and is
+// awaited. Between frames the loop sleeps until the transport's sockets are ready or its next
+// time-out comes, so a request in flight costs no frames while it waits for its answer:
 //
 //     WebRequest request = WebRequest::Get(url);
 //     request.SetRequestHeader("Authorization", "Bearer " + token);
@@ -52,7 +54,7 @@ struct HttpExchange {
     std::string Describe() const;
 };
 
-/// Carries exchanges; polled once per frame, on the main thread.
+/// Carries exchanges; polled at the start of each frame, on the main thread.
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
@@ -62,6 +64,11 @@ public:
     /// Completes every exchange that has finished.
     virtual void Poll() = 0;
     virtual size_t InFlight() const = 0;
+    /// Real seconds until `Poll` has work that no socket announces (a time-out, a transfer to
+    /// start); by default every frame while an exchange is in flight.
+    virtual double SecondsUntilDue() const { return InFlight() > 0 ? 0 : kNoDeadline; }
+    /// The sockets whose readiness gives `Poll` work sooner.
+    virtual void WatchSockets(std::vector<WatchedSocket>& out) const { (void)out; }
     /// Blocks up to `milliseconds` until the network has something for `Poll` (tests, bench).
     virtual void WaitForActivity(int milliseconds) { (void)milliseconds; }
 };
@@ -77,8 +84,9 @@ public:
 
     void PreUpdate() override;
     int order() const override { return -50; }
-    /// Every frame while a request is in flight: answers are polled for once a frame.
-    double SecondsUntilDue(const Clock&) const override { return InFlight() > 0 ? 0 : kNoDeadline; }
+    /// The transport's next time-out; its sockets wake the loop when an answer arrives.
+    double SecondsUntilDue(const Clock&) const override { return transport_->SecondsUntilDue(); }
+    void WatchSockets(std::vector<WatchedSocket>& out) const override { transport_->WatchSockets(out); }
 
     void Begin(std::shared_ptr<HttpExchange> exchange);
     size_t InFlight() const { return transport_->InFlight(); }
@@ -102,7 +110,7 @@ public:
     explicit WebRequestOperation(std::shared_ptr<HttpExchange> exchange) : exchange_(std::move(exchange)) {}
     bool ReadyNow() { return exchange_->done; }
     bool Ready() override { return exchange_->done; }
-    /// The client keeps the frames coming while the exchange is in flight.
+    /// The client's transport gives the frame where the exchange completes.
     double SecondsUntilReady(const Clock&) const override { return exchange_->done ? 0 : kNoDeadline; }
 
 private:

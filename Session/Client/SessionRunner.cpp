@@ -200,4 +200,8 @@ void SessionRunner::PreUpdate()
 
 void SessionRunner::Render() { client->Render(); }
 
+void SessionRunner::WatchSockets(std::vector<WatchedSocket>& out) const {
+    if (session::SocketInterest s = client->WatchedSocket(); s.fd >= 0) out.push_back({s.fd, s.write});
+}
+
 } // namespace zuv

@@ -29,7 +29,7 @@ public:
     explicit SessionOperation(std::shared_ptr<State> state) : state(std::move(state)) {}
     bool ReadyNow() { return state->done; }
     bool Ready() override { return state->done; }
-    // The runner keeps the frames coming while it is connected.
+    // The runner gives the frame where the operation completes.
     double SecondsUntilReady(const Clock&) const override { return state->done ? 0 : kNoDeadline; }
     StartOutcome await_resume() { return state->outcome; }
     bool Done() const { return state->done; }
@@ -100,8 +100,9 @@ private:
     int order() const override { return -100; }
     void PreUpdate() override;
     void Render() override;
-    // Every frame until the session is over: traffic, ticks and time-outs are looked at once a frame.
-    double SecondsUntilDue(const Clock&) const override { return client->IsShutDown() ? kNoDeadline : 0; }
+    // The client's next tick or time-out; outside a session its socket wakes the loop for traffic.
+    double SecondsUntilDue(const Clock&) const override { return client->SecondsUntilDue(); }
+    void WatchSockets(std::vector<WatchedSocket>& out) const override;
     session::SessionClient::Completion Completer(SessionOperation& op);
 
     std::unique_ptr<session::SessionClient> client;

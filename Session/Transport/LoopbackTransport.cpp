@@ -46,6 +46,10 @@ public:
 
     State GetState() const override { return state; }
     std::string Error() const override { return error; }
+    // Frames move at once: the next poll has work exactly when something is waiting in memory.
+    double SecondsUntilDue() const override {
+        return inbox.empty() && state == State::Open && !closedByServer ? NO_DEADLINE : 0;
+    }
 
     void Fail(const std::string& why)
     {

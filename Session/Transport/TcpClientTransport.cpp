@@ -118,6 +118,20 @@ void TcpClientTransport::Read()
     });
 }
 
+double TcpClientTransport::SecondsUntilDue() const {
+    // The name is resolved on asio's own thread, and a write's completion waits in the io
+    // context: neither shows on the socket. Nor does a failure to report.
+    if (state != State::Open && state != State::Connecting) return 0;
+    if (!socket.is_open() || writeActive) return 0;
+    return NO_DEADLINE;
+}
+
+SocketInterest TcpClientTransport::Socket() const {
+    if (!socket.is_open() || (state != State::Open && state != State::Connecting)) return {};
+    // A connection under way completes when the socket turns writable.
+    return {const_cast<asio::ip::tcp::socket&>(socket).native_handle(), state == State::Connecting};
+}
+
 void TcpClientTransport::Poll(const FrameHandler& onFrame)
 {
     io.poll();

@@ -20,6 +20,8 @@ public:
     void Close() override;
     State GetState() const override { return state; }
     std::string Error() const override { return error; }
+    double SecondsUntilDue() const override;
+    SocketInterest Socket() const override;
 
 private:
     void Fail(const std::string& why);

@@ -198,6 +198,13 @@ public:
             return link->closeHeld ? State::Closed : link->stalled ? State::Open : link->inner->GetState();
         }
         std::string Error() const override { return link->inner->Error(); }
+        // A stalled link carries nothing, so nothing comes of waiting on it.
+        double SecondsUntilDue() const override {
+            return link->closeHeld ? 0 : link->stalled ? NO_DEADLINE : link->inner->SecondsUntilDue();
+        }
+        SocketInterest Socket() const override {
+            return link->stalled || link->closeHeld ? SocketInterest{} : link->inner->Socket();
+        }
 
     private:
         std::shared_ptr<StallableLink> link;

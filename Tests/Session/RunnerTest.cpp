@@ -1,7 +1,12 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
 #include "Session/Client/SessionRunner.h"
+#include "Session/Transport/TcpClientTransport.h"
+#include "Tests/Session/DaemonFixture.h"
 #include "Tests/Session/PeerFixture.h"
+#include "Tests/Support/PacedRun.h"
+
+#include <thread>
 
 namespace zuv::session::test {
 namespace {
@@ -148,7 +153,7 @@ TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
     EXPECT_TRUE(other.client.IsMasterClient());
 }
 
-TEST_F(RunnerTest, AnOpenSessionKeepsTheFramesComingAndAClosedOneLetsTheLoopSleep) {
+TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLetsItSleep) {
     GameObject* holder = GameObject::Create("Runner");
     Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
     std::optional<StartOutcome> started;
@@ -160,17 +165,106 @@ TEST_F(RunnerTest, AnOpenSessionKeepsTheFramesComingAndAClosedOneLetsTheLoopSlee
     Start(other, {"room"});
     Token* token = runner->Spawn(TOKEN, runner->LocalPlayer())->gameObject()->GetComponent<Token>();
     Frames(5);
-    // Nothing in the engine moves, yet the other peer's calls arrive at any moment: every frame polls.
-    EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+
+    // Nothing in the engine moves: the loop sleeps from tick to tick, and every tick runs.
+    zuv::test::PacedRun run(world);
+    const std::uint32_t tick = runner->Client().Tick();
+    const int frames = run.For(2.0);
+    EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), 2.0 * 30, 1);
+    EXPECT_LE(frames, 2 * 30 + 2) << "a frame for each tick, not one at the frame rate";
+
+    // Another peer's call is waiting: the next frame is due at once.
     dynamic_cast<CoreToken*>(other.client.Objects().at(0))->Ping(4);
-    Frames(2);
-    EXPECT_EQ(token->pings, (std::vector<int>{4}));
+    PeersTest::Frames(1);
     EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+    run.For(0.1);
+    EXPECT_EQ(token->pings, (std::vector<int>{4}));
 
     runner->Shutdown();
     Frames(3);
     ASSERT_FALSE(runner);
     EXPECT_EQ(world.SecondsUntilNextFrame(), kNoDeadline) << "with the session over, nothing is due";
+}
+
+Task JoinLobbyRoutine(SessionRunner* runner, std::optional<StartOutcome>* out) {
+    SessionOperation join = runner->JoinSessionLobby();
+    *out = co_await join;
+}
+
+TEST_F(RunnerTest, ALobbyMemberSleepsBetweenKeepAlivesStaysConnectedAndWakesForAList) {
+    GameObject* holder = GameObject::Create("Runner");
+    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
+    std::optional<StartOutcome> joined;
+    std::vector<std::string> heard;
+    holder->AddComponent<Listener>(&heard)->StartCoroutine(JoinLobbyRoutine(runner.Get(), &joined));
+    ASSERT_TRUE(FramesUntil([&] { return joined.has_value(); }));
+    ASSERT_TRUE(joined->ok);
+
+    zuv::test::PacedRun run(world);
+    const int frames = run.For(30.0);
+    EXPECT_LE(frames, 30 / KEEP_ALIVE_SECONDS * 3 + 3) << "a keep-alive and its answer, not 60 frames a second";
+    ASSERT_TRUE(runner) << "thirty seconds asleep are no lost connection";
+    EXPECT_TRUE(runner->SessionList().empty());
+
+    // A session opens while the runner's loop sleeps: the list the server sends is due at once.
+    Peer& other = AddPeer();
+    other.client.StartGame({"open room"}, [&other](const StartOutcome& o) { other.outcome = o; });
+    for (int i = 0; i < 100 && !other.outcome; ++i) PeersTest::Frames(1);
+    ASSERT_TRUE(other.outcome && other.outcome->ok);
+    EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+    EXPECT_LE(run.For(0.5), 3);
+    ASSERT_EQ(runner->SessionList().size(), 1u);
+    EXPECT_EQ(runner->SessionList()[0].name, "open room");
+}
+
+// The runner on a real connection to a zuv-sessiond process, on the paced loop.
+class TcpRunnerTest : public RunnerTest {
+protected:
+    TcpRunnerTest() {
+        SessionRunner::SetTransportFactory([this] { return std::make_unique<TcpClientTransport>(daemon.Address()); });
+    }
+    void SetUp() override { ASSERT_TRUE(daemon.Ready()) << "zuv-sessiond did not start"; }
+
+    // Paced frames until `done`, letting real traffic arrive between them (at most five real
+    // seconds). Work no socket announces (the server's name resolved on asio's thread) gets a
+    // millisecond of real time a frame, so the virtual clock does not run past the client's
+    // time-outs meanwhile.
+    bool PacedUntil(zuv::test::PacedRun& run, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            if (!run.WaitUntilASocketIsReady(10) && world.SecondsUntilNextFrame() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            run.For(FramePacer::kFramePeriod);
+        }
+        return done();
+    }
+
+    Daemon daemon;
+};
+
+TEST_F(TcpRunnerTest, ALobbyMemberSleepsOnItsSocketAndTheServersListWakesIt) {
+    GameObject* holder = GameObject::Create("Runner");
+    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
+    std::optional<StartOutcome> joined;
+    std::vector<std::string> heard;
+    holder->AddComponent<Listener>(&heard)->StartCoroutine(JoinLobbyRoutine(runner.Get(), &joined));
+    zuv::test::PacedRun run(world);
+    ASSERT_TRUE(PacedUntil(run, [&] { return joined.has_value(); }));
+    ASSERT_TRUE(joined->ok) << ToString(joined->reason);
+
+    // Less than a keep-alive: nothing is due, and the server has nothing to say.
+    EXPECT_LE(run.For(KEEP_ALIVE_SECONDS * 0.75), 3);
+    EXPECT_TRUE(runner->SessionList().empty());
+
+    // Another client opens a listed session; the list the server sends to the lobby makes the
+    // runner's socket readable, and that ends the loop's sleep.
+    RawClient other(daemon.Port());
+    ASSERT_TRUE(other.Join("tcp room"));
+    ASSERT_TRUE(run.WaitUntilASocketIsReady(5000));
+    const int wakes = run.clock().socketWakes;
+    ASSERT_TRUE(PacedUntil(run, [&] { return !runner->SessionList().empty(); }));
+    EXPECT_GT(run.clock().socketWakes, wakes);
+    EXPECT_EQ(runner->SessionList()[0].name, "tcp room");
 }
 
 } // namespace

@@ -72,6 +72,18 @@ void FakeHttpTransport::Poll() {
     for (Pending& p : finished) p.exchange->Complete(p.answer.status, std::move(p.answer.body), std::move(p.answer.error));
 }
 
+double FakeHttpTransport::SecondsUntilDue() const {
+    const uint64_t frame = Time::frameCount();
+    const double now = Time::unscaledTime();
+    double due = kNoDeadline;
+    for (const Pending& p : pending_) {
+        if (p.answered && frame < p.dueFrame) return 0;
+        if (p.answered) due = std::min(due, p.dueTime - now);
+        if (p.exchange->timeoutSeconds > 0) due = std::min(due, p.sentAt + p.exchange->timeoutSeconds - now);
+    }
+    return std::max(0.0, due);
+}
+
 FakeHttpTransport& UseFakeTransport(HttpClient& client) {
     auto fake = std::make_unique<FakeHttpTransport>();
     FakeHttpTransport& ref = *fake;

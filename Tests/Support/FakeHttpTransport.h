@@ -2,6 +2,7 @@
 // A transport for exact-timing tests: answers are queued by URL and complete on a chosen
 // frame (and, optionally, after a span of the engine's real-time clock); requests that
 // get no answer fail at their time-out on the same clock. Every request begun is recorded.
+// A paced loop sleeps until an answer's moment, as it would until a real socket is ready.
 #include <deque>
 #include <map>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     void Cancel(HttpExchange& exchange) override;
     void Poll() override;
     size_t InFlight() const override { return pending_.size(); }
+    /// The moment of the earliest answer or time-out; every frame while an answer waits for its
+    /// frame. (An answer queued later comes with the frame the test steps or the input it feeds.)
+    double SecondsUntilDue() const override;
 
 private:
     struct Pending {

@@ -1,10 +1,14 @@
 #pragma once
 // The client's paced frame loop on a virtual clock, for tests of what a still world waits for:
 // sleeps move the clock at once, input scheduled for a moment ends a wait there, and a wait
-// with nothing due ends at the run's limit (as the client's would at its next event).
+// with nothing due ends at the run's limit (as the client's would at its next event). A
+// watched socket that is ready when a wait begins ends it at once: the network is instant on
+// this clock, so a test lets real traffic arrive first (`WaitUntilASocketIsReady`).
 //
 //   PacedRun run(world);  run.clock().At(3.3, [] { Input::PointerDown({10, 10}); });
 //   const int frames = run.For(5.0);
+#include <poll.h>
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -19,7 +23,20 @@ class VirtualFrameClock final : public FrameClock {
 public:
     double Now() override { return now_; }
     void Sleep(double seconds) override { Advance(seconds, false); }
-    bool WaitForInput(double seconds) override { return Advance(seconds, true); }
+    bool WaitForInput(double seconds, std::span<const WatchedSocket> sockets) override {
+        if (AnyReady(sockets, 0)) {
+            ++socketWakes;
+            return true;
+        }
+        return Advance(seconds, true);
+    }
+
+    /// Blocks in real time, up to `milliseconds`, until one of `sockets` is ready.
+    static bool AnyReady(std::span<const WatchedSocket> sockets, int milliseconds) {
+        std::vector<pollfd> fds;
+        for (const WatchedSocket& s : sockets) fds.push_back({s.fd, static_cast<short>(s.write ? POLLOUT : POLLIN), 0});
+        return !fds.empty() && ::poll(fds.data(), fds.size(), milliseconds) > 0;
+    }
 
     /// Feeds input at `at` seconds; a wait for input in progress ends there.
     void At(double at, std::function<void()> feed) {
@@ -29,6 +46,8 @@ public:
     }
     /// No wait goes past this moment.
     double limit = kNoDeadline;
+    /// Waits a ready socket ended.
+    int socketWakes = 0;
 
 private:
     bool Advance(double seconds, bool endOnInput) {
@@ -63,6 +82,14 @@ public:
         return frames;
     }
     VirtualFrameClock& clock() { return clock_; }
+
+    /// Blocks in real time, up to `milliseconds`, until a socket the world watches is ready
+    /// (a server's answer arrived); false when none is or none is watched.
+    bool WaitUntilASocketIsReady(int milliseconds) {
+        std::vector<WatchedSocket> sockets;
+        world_.WatchedSockets(sockets);
+        return VirtualFrameClock::AnyReady(sockets, milliseconds);
+    }
 
 private:
     World& world_;

@@ -2,11 +2,13 @@
 // Figures the client benchmarks share: this process's CPU seconds, its resident memory, and
 // its CPU use while a world runs on the client's frame pacer in real time, with and without
 // the music.
+#include <poll.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,8 +81,8 @@ struct PacedUse {
     uint64_t frames = 0;
 };
 
-/// The wall clock for the client's frame pacer, without input: waits are plain sleeps that end
-/// at the measurement's end at the latest.
+/// The wall clock for the client's frame pacer, without input: waits are plain sleeps (or polls
+/// of the world's watched sockets) that end at the measurement's end at the latest.
 class SleepingFrameClock final : public FrameClock {
 public:
     explicit SleepingFrameClock(std::chrono::steady_clock::time_point end) : end_(end) {}
@@ -88,8 +90,17 @@ public:
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
     void Sleep(double seconds) override { SleepUpTo(seconds); }
-    bool WaitForInput(double seconds) override {
-        SleepUpTo(seconds);
+    bool WaitForInput(double seconds, std::span<const WatchedSocket> sockets) override {
+        if (sockets.empty()) {
+            SleepUpTo(seconds);
+        } else {
+            std::vector<pollfd> fds;
+            for (const WatchedSocket& s : sockets)
+                fds.push_back({s.fd, static_cast<short>(s.write ? POLLOUT : POLLIN), 0});
+            const double left = std::chrono::duration<double>(end_ - std::chrono::steady_clock::now()).count();
+            const int ms = static_cast<int>(std::ceil(std::max(0.0, std::min({seconds, left, 1e6})) * 1000));
+            if (::poll(fds.data(), fds.size(), ms) > 0) return true;
+        }
         return std::chrono::steady_clock::now() >= end_;
     }
 

@@ -3,7 +3,8 @@
 // 127.0.0.1: the first presented frame of a fresh process (with a sound device and on a machine
 // without one), then the process's own CPU time, frames drawn and wake-ups while the main menu
 // sits still, while the table is opened and the cards are dealt, and while the table waits for
-// the human, each still screen with the music playing and with it switched off; resident memory
+// the human, each still screen with the music playing and with it switched off, and while a web
+// request waits on a server that holds it (then how soon its answer is taken); resident memory
 // on the table.
 // Without Xvfb it prints one line saying so and exits successfully.
 //   bench-window                 (starts Xvfb through xvfb-run)
@@ -21,11 +22,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +42,7 @@
 #include "Engine/Gfx/Graphics.h"
 #include "Engine/Platform/AppConfig.h"
 #include "Engine/Platform/Application.h"
+#include "Engine/Platform/HttpClient.h"
 #include "Engine/Platform/PlayerPrefs.h"
 #include "Engine/UI/Canvas.h"
 #include "Scenes/Launcher.h"
@@ -220,6 +226,57 @@ double Quantile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+struct RequestHost : Behaviour {};
+
+Task FetchOnce(std::string url, bool* done) {
+    WebRequest request = WebRequest::Get(std::move(url));
+    co_await request.Send();
+    *done = true;
+}
+
+/// The still table with a web request in flight that a server holds: the loop sleeps on the
+/// request's socket; then the server answers, and the answer ends the sleep.
+void MeasureHeldRequest(FrameLoop& loop, Graphics& gfx, double seconds) {
+    httplib::Server server;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::optional<WallClock::time_point> answeredAt;
+    server.Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(120), [&] { return release; });
+        res.set_content("late", "text/plain");
+        answeredAt = WallClock::now();
+    });
+    server.set_tcp_nodelay(true);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    bool done = false;
+    RequestHost* host = GameObject::Create("HeldRequest")->AddComponent<RequestHost>();
+    host->StartCoroutine(FetchOnce("http://127.0.0.1:" + std::to_string(port) + "/hold", &done));
+    RunLoop(loop, gfx, 1.0, [] { return false; });  // connected, the request sent, libcurl's own timers over
+    PrintUse("static table, a request held", RunLoop(loop, gfx, seconds, [] { return false; }),
+             "(music off; a frame a second or less)");
+    // The server answers half a second into a sleep, as a slow server would.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::lock_guard lock(mutex);
+        release = true;
+        released.notify_all();
+    });
+    const Use answer = RunLoop(loop, gfx, 5.0, [&] { return done; });
+    const auto taken = WallClock::now();
+    releaser.join();
+    std::lock_guard lock(mutex);
+    std::printf("%-34s %s %.2f ms after the server's handler returned, %llu frames\n", "",
+                done ? "the answer taken" : "NO ANSWER within 5 s;",
+                answeredAt ? 1000 * Seconds(taken - *answeredAt) : -1.0,
+                static_cast<unsigned long long>(answer.frames));
+    Destroy(host->gameObject());
+    server.stop();
+    thread.join();
+}
+
 int Inside(const std::string& self) {
     const double idleSeconds =
         std::getenv("ZUV_BENCH_IDLE_SECONDS") ? std::atof(std::getenv("ZUV_BENCH_IDLE_SECONDS")) : 30;
@@ -361,6 +418,7 @@ int Inside(const std::string& self) {
         SetMusic(false, loop, gfx);
         PrintUse("static table, music off", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
                  "(aim < 0.1 %, 0 drawn)");
+        MeasureHeldRequest(loop, gfx, std::min(idleSeconds, 10.0));
         bench::PrintMusicFloor(AudioDevice::kBufferFrames, AudioDevice::Frequency(), std::min(idleSeconds, 10.0));
         std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));

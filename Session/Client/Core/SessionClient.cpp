@@ -289,6 +289,32 @@ void SessionClient::Update(double dt)
         FinishShutdown();
 }
 
+double SessionClient::SecondsUntilDue() const {
+    if (!deferred.empty() || shutdownPending || releaseTransport || loading) return 0;
+    if (phase == Phase::ShutDown) return NO_DEADLINE;
+    double due = NO_DEADLINE;
+    if (pending.kind != Pending::Kind::None) due = std::min(due, pending.deadline - clock);
+    if (!transport) return std::max(0.0, due);
+    due = std::min(due, transport->SecondsUntilDue());
+    if (phase == Phase::InSession) {
+        // Ticks run game code on every peer; they are the session's heartbeat.
+        due = std::min(due, 1.0 / limits.tickRate - accumulator);
+    } else {
+        // The keep-alive's two reasons for a ping (see KeepAlive).
+        double quietOut = lastSendTime + limits.keepAliveSeconds - clock;
+        double quietIn = std::max(limits.keepAliveSeconds - silence, lastPingTime + limits.keepAliveSeconds - clock);
+        due = std::min({due, quietOut, quietIn});
+    }
+    if (pending.kind == Pending::Kind::None && (phase == Phase::InSession || phase == Phase::InLobby))
+        due = std::min(due, limits.connectionLostSeconds - silence);
+    return std::max(0.0, due);
+}
+
+SocketInterest SessionClient::WatchedSocket() const {
+    if (!transport || phase == Phase::InSession) return {};
+    return transport->Socket();
+}
+
 // A ping when this peer has sent nothing for a keep-alive (the server's seat grace counts from
 // its last frame), or heard nothing for one (the server's answer shows the link is alive).
 void SessionClient::KeepAlive() {

@@ -123,6 +123,13 @@ public:
     // fires change callbacks and the per-render steps.
     void Update(double unscaledDeltaTime);
     void Render();
+    // Seconds from the last Update until the next one has work without new traffic: the next
+    // tick in a session, otherwise a keep-alive, a time-out or a silence bound; 0 when work is
+    // waiting now, NO_DEADLINE when nothing is open.
+    double SecondsUntilDue() const;
+    // The socket whose readiness is work sooner than that: outside a session, where traffic is
+    // acted on as it arrives (in a session it waits for the next tick, which is due anyway).
+    SocketInterest WatchedSocket() const;
 
     bool IsRunning() const { return phase == Phase::InSession; }
     bool IsShutDown() const { return phase == Phase::ShutDown; }

@@ -44,8 +44,9 @@ Task WaitReal(double seconds, Fired& f) {
     f.Now();
 }
 
-Task Fetch(std::string url, Fired& f) {
+Task Fetch(std::string url, Fired& f, double timeout = WebRequest::kDefaultTimeoutSeconds) {
     WebRequest request = WebRequest::Get(std::move(url));
+    request.SetTimeout(timeout);
     co_await request.Send();
     if (request.isDone()) f.Now();
 }
@@ -90,6 +91,12 @@ TEST_F(PacedLoop, EachKindOfDeadlineFiresOnAFrameAtItsMomentWithoutFramesInBetwe
                  2.5f, [&f] { f.Now(); }, false);
          },
          2.5, 6},
+        {"a web request's time-out while its server stays silent", 1,
+         [](Host* h, Fired& f) {
+             UseFakeTransport(HttpClient::Current());
+             h->StartCoroutine(Fetch("http://api.test/silent", f, 1.5));
+         },
+         1.5, 6},
         {"real-time delayed call while the game clock stands", 0,
          [](Host*, Fired& f) {
              DOVirtual::DelayedCall(
@@ -155,7 +162,7 @@ TEST_F(PacedLoop, AFakeWebAnswerIsHandledOnTheFirstFrameAtItsMomentAndTheLoopSle
     EXPECT_LE(run.For(5.0), 3) << "nothing is due once the answer is in";
 }
 
-TEST_F(PacedLoop, ARealWebRequestInFlightKeepsTheFramesComingUntilItsAnswerIsTaken) {
+TEST_F(PacedLoop, ARealWebRequestSleepsWhileTheServerHoldsItAndItsAnswerWakesTheLoop) {
     zuv::testing::LocalHttpServer* held = nullptr;
     zuv::testing::LocalHttpServer server([&held](httplib::Server& s) {
         s.Get("/held", [&held](const httplib::Request&, httplib::Response& res) {
@@ -165,17 +172,33 @@ TEST_F(PacedLoop, ARealWebRequestInFlightKeepsTheFramesComingUntilItsAnswerIsTak
     });
     held = &server;
     host->StartCoroutine(Fetch(server.Url("/held"), fired));
-    for (int i = 0; i < 400 && server.ReceivedCount() == 0; ++i) world.Step(kPeriod);
-    for (int i = 0; i < 3; ++i) world.Step(kPeriod);
-    ASSERT_FALSE(fired.at);
-    EXPECT_EQ(world.SecondsUntilNextFrame(), 0) << "a request in flight is polled for every frame";
-    server.Release();
-    // The answer comes in real time while the virtual frames keep coming; the loop never sleeps past it.
-    for (int i = 0; i < 2000 && !fired.at; ++i) {
-        HttpClient::Current().WaitForActivity(1);
+    for (int i = 0; i < 400 && server.ReceivedCount() == 0; ++i) {
+        run.WaitUntilASocketIsReady(10);
         run.For(kPeriod);
     }
+    ASSERT_EQ(server.ReceivedCount(), 1u);
+    // libcurl's timers for a new connection (a fifth of a second) run out in real time first.
+    const HttpTransport& transport = world.Service<HttpClient>().transport();
+    for (int i = 0; i < 2000 && transport.SecondsUntilDue() < 1.0; ++i) {
+        run.WaitUntilASocketIsReady(1);
+        run.For(kPeriod);
+    }
+    ASSERT_GT(transport.SecondsUntilDue(), 10.0) << "only the request's own time-out is left";
+    EXPECT_LE(run.For(10.0), 3) << "a request the server holds costs no frames";
+    ASSERT_FALSE(fired.at);
+
+    server.Release();
+    // The answer arrives in real time; on the virtual clock it is there when the next wait begins.
+    ASSERT_TRUE(run.WaitUntilASocketIsReady(5000));
+    const double arrived = run.clock().Now();
+    const int wakes = run.clock().socketWakes;
+    for (int i = 0; i < 100 && !fired.at; ++i) {
+        run.For(kPeriod);
+        run.WaitUntilASocketIsReady(10);
+    }
     ASSERT_TRUE(fired.at);
+    EXPECT_GT(run.clock().socketWakes, wakes) << "the socket, not a deadline, ended the sleep";
+    EXPECT_LT(*fired.at, arrived + 10 * kPeriod);
     EXPECT_LE(run.For(5.0), 3) << "nothing is due once the answer is in";
     world.Service<HttpClient>().SetTransport(MakeCurlTransport());  // closes the kept-alive connection first
 }
