@@ -16,14 +16,20 @@ double FramePacer::WaitForNextFrame(const World& world) {
     const double target = due == kNoDeadline ? kNoDeadline : lastBegin_ + std::max(framePeriod_, due);
     double slept = 0;
     double now = clock_.Now();
-    if (now < earliest) {
-        // Input waits in the queue for that frame, so a stream of pointer motion never runs
-        // frames faster than the frame rate.
-        clock_.Sleep(earliest - now);
+    const auto sleepUntil = [&](double until) {
+        clock_.Sleep(until - now);
         ++wakeups_;
         const double after = clock_.Now();
         slept += after - now;
         now = after;
+    };
+    // No frame starts sooner than a frame period after the last one: input waits in the queue
+    // for it, so a stream of pointer motion never runs frames faster than the frame rate. A
+    // deadline further off is slept for in one wait that input or a watched socket cuts short
+    // (and then the rest of the period, if any, is slept out).
+    if (target <= earliest) {
+        if (now < earliest) sleepUntil(earliest);
+        return Began(now, slept);
     }
     sockets_.clear();
     if (now < target) world.WatchedSockets(sockets_);
@@ -35,6 +41,11 @@ double FramePacer::WaitForNextFrame(const World& world) {
         now = after;
         if (input) break;
     }
+    if (now < earliest) sleepUntil(earliest);
+    return Began(now, slept);
+}
+
+double FramePacer::Began(double now, double slept) {
     const double dt = std::min(now - lastBegin_, slept + kLongestStall);
     lastBegin_ = now;
     return std::max(0.0, dt);

@@ -47,6 +47,9 @@ public:
     uint64_t wakeups() const { return wakeups_; }
 
 private:
+    /// Starts the frame at `now`: the real seconds it covers, given the pacer's own sleep.
+    double Began(double now, double slept);
+
     FrameClock& clock_;
     double framePeriod_;
     double lastBegin_;

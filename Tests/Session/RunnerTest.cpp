@@ -169,9 +169,11 @@ TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLets
     // Nothing in the engine moves: the loop sleeps from tick to tick, and every tick runs.
     zuv::test::PacedRun run(world);
     const std::uint32_t tick = runner->Client().Tick();
+    const std::uint64_t wakeups = run.wakeups();
     const int frames = run.For(2.0);
     EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), 2.0 * 30, 1);
     EXPECT_LE(frames, 2 * 30 + 2) << "a frame for each tick, not one at the frame rate";
+    EXPECT_LE(run.wakeups() - wakeups, static_cast<std::uint64_t>(frames) + 1) << "and one wake-up for each";
 
     // Another peer's call is waiting: the next frame is due at once.
     dynamic_cast<CoreToken*>(other.client.Objects().at(0))->Ping(4);

@@ -82,6 +82,8 @@ public:
         return frames;
     }
     VirtualFrameClock& clock() { return clock_; }
+    /// How often the pacer's sleeps ended.
+    uint64_t wakeups() const { return pacer_.wakeups(); }
 
     /// Blocks in real time, up to `milliseconds`, until a socket the world watches is ready
     /// (a server's answer arrived); false when none is or none is watched.

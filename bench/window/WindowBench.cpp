@@ -4,8 +4,9 @@
 // without one), then the process's own CPU time, frames drawn and wake-ups while the main menu
 // sits still, while the table is opened and the cards are dealt, and while the table waits for
 // the human, each still screen with the music playing and with it switched off, and while a web
-// request waits on a server that holds it (then how soon its answer is taken); resident memory
-// on the table.
+// request waits on a server that holds it (then how soon its answer is taken), while a session
+// connection to a zuv-sessiond child waits in its lobby and in a room; resident memory on the
+// table.
 // Without Xvfb it prints one line saying so and exits successfully.
 //   bench-window                 (starts Xvfb through xvfb-run)
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
@@ -50,6 +51,8 @@
 #include "Scripts/Core/AudioManager.h"
 #include "Scripts/Core/DeckManager.h"
 #include "Scripts/Core/EconomyAPI.h"
+#include "Session/Client/SessionRunner.h"
+#include "Tools/zuv-sessiond/DaemonProcess.h"
 #include "bench/client/PacedMeasures.h"
 
 extern char** environ;
@@ -277,6 +280,36 @@ void MeasureHeldRequest(FrameLoop& loop, Graphics& gfx, double seconds) {
     thread.join();
 }
 
+/// The still table with a session connection open on a zuv-sessiond child: first as a lobby
+/// member (its socket and keep-alives), then alone in a room waiting for players (its ticks).
+bool MeasureQuietSession(FrameLoop& loop, Graphics& gfx, double seconds) {
+    session::DaemonProcess daemon;
+    if (!daemon.Ready()) {
+        std::fprintf(stderr, "bench-window: zuv-sessiond did not start\n");
+        return false;
+    }
+    SessionRunner::SetServerAddress(daemon.Address());
+    Ref<SessionRunner> runner = GameObject::Create("BenchRunner")->AddComponent<SessionRunner>();
+    // Waits for the operation, lets the connection settle, then measures the still table.
+    const auto measure = [&](SessionOperation op, const char* what, const char* note) {
+        RunLoop(loop, gfx, 5.0, [&] { return op.Done(); });
+        if (!op.Done() || !op.Outcome().ok) {
+            std::fprintf(stderr, "bench-window: %s: the session operation failed\n", what);
+            return false;
+        }
+        RunLoop(loop, gfx, 0.5, [] { return false; });
+        PrintUse(what, RunLoop(loop, gfx, seconds, [] { return false; }), note);
+        return true;
+    };
+    if (!measure(runner->JoinSessionLobby(), "static table, in the session lobby", "(music off; keep-alives)") ||
+        !measure(runner->StartGame(StartArgs{"bench room"}), "static table, alone in a room",
+                 "(music off; 30 ticks a second)"))
+        return false;
+    runner->Shutdown();
+    RunLoop(loop, gfx, 5.0, [&] { return !runner; });
+    return true;
+}
+
 int Inside(const std::string& self) {
     const double idleSeconds =
         std::getenv("ZUV_BENCH_IDLE_SECONDS") ? std::atof(std::getenv("ZUV_BENCH_IDLE_SECONDS")) : 30;
@@ -419,6 +452,7 @@ int Inside(const std::string& self) {
         PrintUse("static table, music off", RunLoop(loop, gfx, idleSeconds, [] { return false; }),
                  "(aim < 0.1 %, 0 drawn)");
         MeasureHeldRequest(loop, gfx, std::min(idleSeconds, 10.0));
+        if (!MeasureQuietSession(loop, gfx, std::min(idleSeconds, 10.0))) status = 1;
         bench::PrintMusicFloor(AudioDevice::kBufferFrames, AudioDevice::Frequency(), std::min(idleSeconds, 10.0));
         std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
