@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Engine/Core/Digest.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Camera.h"
@@ -29,16 +30,6 @@ constexpr size_t kScaledCopyBudget = 32u << 20;
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 /// FNV-1a over the bytes of plain values.
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-    }
-};
-
 Affine2D Planar(const Mat4& m) { return {m.at(0, 0), m.at(1, 0), m.at(0, 1), m.at(1, 1), m.at(0, 3), m.at(1, 3)}; }
 
 struct View {
@@ -384,7 +375,7 @@ void Graphics::Record(const Affine2D& xf, Color color, const Texture* texture, R
         cmd.y1 = std::min(cmd.y1, static_cast<int>(std::ceil(cmd.clip.y + cmd.clip.h)));
     }
     if (cmd.x1 <= cmd.x0 || cmd.y1 <= cmd.y0) return;
-    Hasher hash;
+    Digest hash;
     hash.Add(xf);
     hash.Add(ToByte(color.r));
     hash.Add(ToByte(color.g));
@@ -504,7 +495,7 @@ void Graphics::Emit(const Affine2D& xf, Color color, const Texture* texture, Rec
 }
 
 size_t Graphics::ScaledKeyHash::operator()(const ScaledKey& k) const {
-    Hasher h;
+    Digest h;
     h.Add(k);
     return static_cast<size_t>(h.h);
 }
@@ -615,7 +606,7 @@ TextureRef Graphics::RenderText(std::string_view utf8, const TextStyle& style) {
     if (!renderer_ || utf8.empty()) return nullptr;
     const FontAsset& font = style.font ? *style.font : FontAsset::English();
     std::string key = font.name();
-    Hasher h;
+    Digest h;
     h.Add(style.pixelSize);
     h.Add(style.bold);
     h.Add(style.align);
@@ -752,7 +743,7 @@ void Graphics::RemoveLayer(ScreenLayer* layer) {
 }
 
 uint64_t Graphics::WorldSignature() {
-    Hasher h;
+    Digest h;
     h.Add(windowPixelWidth());
     h.Add(windowPixelHeight());
     h.Add(view());

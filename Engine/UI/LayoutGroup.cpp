@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
+#include "Engine/Core/Digest.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/UI/ContentSizeFitter.h"
 #include "Engine/UI/Graphic.h"
@@ -223,18 +227,73 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 
 namespace {
 
-struct Digest {
-    uint64_t h = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
-        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    }
-    void Add(const std::string& text) {
-        Add(text.size());
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-    }
+// What the digest reads of each kind of component that layout depends on.
+using InputReader = void (*)(const Component*, Digest&);
+template <class T>
+bool Is(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+struct InputKind {
+    bool (*is)(const Component*);
+    InputReader read;
 };
+constexpr InputKind kInputKinds[] = {
+    {Is<RectTransform>,
+     [](const Component* c, Digest& d) {
+         const auto& r = static_cast<const RectTransform&>(*c);
+         d.Add(r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta);
+     }},
+    {Is<LayoutElement>,
+     [](const Component* c, Digest& d) {
+         const auto& e = static_cast<const LayoutElement&>(*c);
+         d.Add(e.ignoreLayout, e.minWidth, e.minHeight, e.preferredWidth, e.preferredHeight, e.flexibleWidth,
+               e.flexibleHeight);
+     }},
+    {Is<HorizontalOrVerticalLayoutGroup>,
+     [](const Component* c, Digest& d) {
+         const auto& g = static_cast<const HorizontalOrVerticalLayoutGroup&>(*c);
+         d.Add(g.padding, g.childAlignment, g.spacing, g.childControlWidth, g.childControlHeight,
+               g.childForceExpandWidth, g.childForceExpandHeight, g.reverseArrangement);
+     }},
+    {Is<ContentSizeFitter>,
+     [](const Component* c, Digest& d) {
+         const auto& f = static_cast<const ContentSizeFitter&>(*c);
+         d.Add(f.horizontalFit, f.verticalFit);
+     }},
+    {Is<Text>,
+     [](const Component* c, Digest& d) {
+         const auto& t = static_cast<const Text&>(*c);
+         d.Add(t.text, t.font, t.fontSize, t.horizontalOverflow, t.verticalOverflow, t.lineSpacing);
+     }},
+    {Is<Image>,
+     [](const Component* c, Digest& d) {
+         const auto& i = static_cast<const Image&>(*c);
+         d.Add(i.sprite, i.type, i.preserveAspect, i.pixelsPerUnitMultiplier);
+     }},
+};
+
+struct TypeInputs {
+    bool behaviour = false;
+    InputReader read = nullptr;
+};
+
+// A component's kind depends on its type alone: each type's is found once (a dynamic_cast per
+// kind) and kept in a short list compared by the type's address, which beats hashing its name.
+TypeInputs InputsOf(const Component* c) {
+    thread_local std::vector<std::pair<const std::type_info*, TypeInputs>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [k, inputs] : known)
+        if (k == type) return inputs;
+    TypeInputs t;
+    t.behaviour = Is<Behaviour>(c);
+    for (const InputKind& kind : kInputKinds)
+        if (kind.is(c)) {
+            t.read = kind.read;
+            break;
+        }
+    known.emplace_back(type, t);
+    return t;
+}
 
 void AddInputs(const GameObject* g, Digest& d) {
     d.Add(g);
@@ -243,37 +302,9 @@ void AddInputs(const GameObject* g, Digest& d) {
     for (const auto& owned : g->components()) {
         const Component* c = owned.get();
         d.Add(c);
-        if (const auto* b = dynamic_cast<const Behaviour*>(c)) d.Add(b->enabled());
-        if (const auto* rt = dynamic_cast<const RectTransform*>(c)) {
-            for (Vec2 v : {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta}) d.Add(v);
-        } else if (const auto* e = dynamic_cast<const LayoutElement*>(c)) {
-            d.Add(e->ignoreLayout);
-            for (float v : {e->minWidth, e->minHeight, e->preferredWidth, e->preferredHeight, e->flexibleWidth,
-                            e->flexibleHeight})
-                d.Add(v);
-        } else if (const auto* lg = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(c)) {
-            d.Add(lg->padding);
-            d.Add(lg->childAlignment);
-            d.Add(lg->spacing);
-            for (bool v : {lg->childControlWidth, lg->childControlHeight, lg->childForceExpandWidth,
-                           lg->childForceExpandHeight, lg->reverseArrangement})
-                d.Add(v);
-        } else if (const auto* f = dynamic_cast<const ContentSizeFitter*>(c)) {
-            d.Add(f->horizontalFit);
-            d.Add(f->verticalFit);
-        } else if (const auto* t = dynamic_cast<const Text*>(c)) {
-            d.Add(t->text);
-            d.Add(t->font);
-            d.Add(t->fontSize);
-            d.Add(t->horizontalOverflow);
-            d.Add(t->verticalOverflow);
-            d.Add(t->lineSpacing);
-        } else if (const auto* i = dynamic_cast<const Image*>(c)) {
-            d.Add(i->sprite);
-            d.Add(i->type);
-            d.Add(i->preserveAspect);
-            d.Add(i->pixelsPerUnitMultiplier);
-        }
+        const TypeInputs inputs = InputsOf(c);
+        if (inputs.behaviour) d.Add(static_cast<const Behaviour*>(c)->enabled());
+        if (inputs.read) inputs.read(c, d);
     }
     d.Add(g->childCount());
     for (size_t i = 0; i < g->childCount(); ++i) AddInputs(g->GetChild(i), d);
