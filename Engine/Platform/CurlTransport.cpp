@@ -99,6 +99,8 @@ public:
         if (transfers_.empty()) return;
         int running = 0;
         curl_multi_perform(multi_, &running);
+        // A transfer that this perform finished waits for the next `Poll`: nothing to wait for.
+        if (static_cast<size_t>(running) < transfers_.size()) return;
         curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
     }
 
