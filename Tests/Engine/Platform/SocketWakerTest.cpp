@@ -93,7 +93,9 @@ TEST(SocketWaker, CallsBackOnceWhenAWatchedSocketIsReadyAndNeverForOneNoLongerWa
         c.beforeArm(pair);
         waker.Arm(sockets);
         c.afterArm(pair);
-        if (c.ready) ASSERT_TRUE(calls.WaitForOne());
+        if (c.ready) {
+            ASSERT_TRUE(calls.WaitForOne());
+        }
         // Disarming ends a poll in progress: it returns at once when nothing is ready.
         EXPECT_EQ(waker.Disarm(), c.ready);
         EXPECT_EQ(calls.Count(), c.ready ? 1 : 0) << "a callback comes before Disarm returns, or not at all";
