@@ -32,7 +32,7 @@ double FramePacer::WaitForNextFrame(const World& world) {
         return Began(now, slept);
     }
     sockets_.clear();
-    if (now < target) world.WatchedSockets(sockets_);
+    world.WatchedSockets(sockets_);
     while (now < target) {
         const bool input = clock_.WaitForInput(target == kNoDeadline ? kNoDeadline : target - now, sockets_);
         ++wakeups_;

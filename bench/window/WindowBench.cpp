@@ -270,11 +270,14 @@ void MeasureHeldRequest(FrameLoop& loop, Graphics& gfx, double seconds) {
     const Use answer = RunLoop(loop, gfx, 5.0, [&] { return done; });
     const auto taken = WallClock::now();
     releaser.join();
-    std::lock_guard lock(mutex);
+    std::optional<WallClock::time_point> answered;
+    {
+        std::lock_guard lock(mutex);
+        answered = answeredAt;
+    }
     std::printf("%-34s %s %.2f ms after the server's handler returned, %llu frames\n", "",
                 done ? "the answer taken" : "NO ANSWER within 5 s;",
-                answeredAt ? 1000 * Seconds(taken - *answeredAt) : -1.0,
-                static_cast<unsigned long long>(answer.frames));
+                answered ? 1000 * Seconds(taken - *answered) : -1.0, static_cast<unsigned long long>(answer.frames));
     Destroy(host->gameObject());
     server.stop();
     thread.join();
