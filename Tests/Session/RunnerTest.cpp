@@ -66,6 +66,11 @@ Task StartRoutine(SessionRunner* runner, std::optional<StartOutcome>* out)
     *out = co_await start;
 }
 
+Task JoinLobbyRoutine(SessionRunner* runner, std::optional<StartOutcome>* out) {
+    SessionOperation join = runner->JoinSessionLobby();
+    *out = co_await join;
+}
+
 const Template TOKEN{"Token", [](GameObject& g) { g.AddComponent<Token>(); }};
 
 class RunnerTest : public PeersTest {
@@ -89,7 +94,18 @@ protected:
         }
     }
 
+    // A runner on an object of its own, whose listener runs `routine` (a start or a lobby join)
+    // into `outcome` and notes what it hears in `heard`.
+    Ref<SessionRunner> OpenRunner(Task (*routine)(SessionRunner*, std::optional<StartOutcome>*)) {
+        GameObject* holder = GameObject::Create("Runner");
+        Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
+        holder->AddComponent<Listener>(&heard)->StartCoroutine(routine(runner.Get(), &outcome));
+        return runner;
+    }
+
     World world;
+    std::optional<StartOutcome> outcome;
+    std::vector<std::string> heard;
 };
 
 TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
@@ -154,12 +170,8 @@ TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
 }
 
 TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLetsItSleep) {
-    GameObject* holder = GameObject::Create("Runner");
-    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
-    std::optional<StartOutcome> started;
-    std::vector<std::string> heard;
-    holder->AddComponent<Listener>(&heard)->StartCoroutine(StartRoutine(runner.Get(), &started));
-    ASSERT_TRUE(FramesUntil([&] { return started.has_value(); }));
+    Ref<SessionRunner> runner = OpenRunner(StartRoutine);
+    ASSERT_TRUE(FramesUntil([&] { return outcome.has_value(); }));
     Peer& other = AddPeer();
     other.host.factories["Token"] = [] { return std::make_unique<CoreToken>(); };
     Start(other, {"room"});
@@ -188,19 +200,10 @@ TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLets
     EXPECT_EQ(world.SecondsUntilNextFrame(), kNoDeadline) << "with the session over, nothing is due";
 }
 
-Task JoinLobbyRoutine(SessionRunner* runner, std::optional<StartOutcome>* out) {
-    SessionOperation join = runner->JoinSessionLobby();
-    *out = co_await join;
-}
-
 TEST_F(RunnerTest, ALobbyMemberSleepsBetweenKeepAlivesStaysConnectedAndWakesForAList) {
-    GameObject* holder = GameObject::Create("Runner");
-    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
-    std::optional<StartOutcome> joined;
-    std::vector<std::string> heard;
-    holder->AddComponent<Listener>(&heard)->StartCoroutine(JoinLobbyRoutine(runner.Get(), &joined));
-    ASSERT_TRUE(FramesUntil([&] { return joined.has_value(); }));
-    ASSERT_TRUE(joined->ok);
+    Ref<SessionRunner> runner = OpenRunner(JoinLobbyRoutine);
+    ASSERT_TRUE(FramesUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->ok);
 
     zuv::test::PacedRun run(world);
     const int frames = run.For(30.0);
@@ -245,14 +248,10 @@ protected:
 };
 
 TEST_F(TcpRunnerTest, ALobbyMemberSleepsOnItsSocketAndTheServersListWakesIt) {
-    GameObject* holder = GameObject::Create("Runner");
-    Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
-    std::optional<StartOutcome> joined;
-    std::vector<std::string> heard;
-    holder->AddComponent<Listener>(&heard)->StartCoroutine(JoinLobbyRoutine(runner.Get(), &joined));
+    Ref<SessionRunner> runner = OpenRunner(JoinLobbyRoutine);
     zuv::test::PacedRun run(world);
-    ASSERT_TRUE(PacedUntil(run, [&] { return joined.has_value(); }));
-    ASSERT_TRUE(joined->ok) << ToString(joined->reason);
+    ASSERT_TRUE(PacedUntil(run, [&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->ok) << ToString(outcome->reason);
 
     // Less than a keep-alive: nothing is due, and the server has nothing to say.
     EXPECT_LE(run.For(KEEP_ALIVE_SECONDS * 0.75), 3);
