@@ -2,8 +2,10 @@
 #include <functional>
 #include <string_view>
 
+#include "Engine/Core/Digest.h"
 #include "Engine/Core/GameObject.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/FontAsset.h"
 #include "Engine/Gfx/Sprite.h"
@@ -16,7 +18,6 @@
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
-#include "Engine/Core/Utf8.h"
 
 namespace zuv {
 namespace {
@@ -47,9 +48,6 @@ Vec2 Place(const RectF& area, Vec2 size, TextAnchor a) {
     const float fx = static_cast<float>(i % 3) * 0.5f, fy = static_cast<float>(i / 3) * 0.5f;
     return {area.x + (area.w - size.x) * fx, area.y + (area.h - size.y) * fy};
 }
-
-void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-void Mix(uint64_t& h, float v) { Mix(h, static_cast<uint64_t>(std::hash<float>{}(v))); }
 
 }  // namespace
 
@@ -172,40 +170,25 @@ void CanvasRenderer::Render() {
 }
 
 uint64_t CanvasRenderer::Signature() const {
-    uint64_t h = 0;
-    const Vec2 screen = UIScreen::Size();
-    Mix(h, screen.x);
-    Mix(h, screen.y);
+    Digest d;
+    d.Add(UIScreen::Size());
     std::vector<Graphic*> graphics;
     for (Canvas* layer : EventSystem::current().Layers()) {
         graphics.clear();
         EventSystem::CollectGraphics(layer, graphics);
         for (const Graphic* g : graphics) {
-            const UIRect r = g->rectTransform()->canvasRect();
-            const Color c = g->EffectiveColor();
-            for (float v : {r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a}) Mix(h, v);
-            Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(g)));
-            if (const auto* t = dynamic_cast<const Text*>(g)) {
-                Mix(h, static_cast<uint64_t>(std::hash<std::string>{}(t->text)));
-                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t->font)));
-                Mix(h, (static_cast<uint64_t>(t->fontSize) << 16) ^ (static_cast<uint64_t>(t->alignment) << 8) ^
-                           (static_cast<uint64_t>(t->horizontalOverflow) << 4) ^ static_cast<uint64_t>(t->verticalOverflow));
-                Mix(h, t->lineSpacing);
-            } else if (const auto* i = dynamic_cast<const Image*>(g)) {
-                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->sprite)));
-                Mix(h, (static_cast<uint64_t>(i->type) << 1) ^ static_cast<uint64_t>(i->preserveAspect));
-                Mix(h, i->pixelsPerUnitMultiplier);
-            } else if (const auto* i = dynamic_cast<const RawImage*>(g)) {
-                Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(i->texture.get())));
-                for (float v : {i->uvRect.x, i->uvRect.y, i->uvRect.width, i->uvRect.height}) Mix(h, v);
-            }
+            d.Add(g->rectTransform()->canvasRect(), g->EffectiveColor(), g);
+            if (const auto* t = dynamic_cast<const Text*>(g))
+                d.Add(t->text, t->font, t->fontSize, t->alignment, t->horizontalOverflow, t->verticalOverflow,
+                      t->lineSpacing);
+            else if (const auto* i = dynamic_cast<const Image*>(g))
+                d.Add(i->sprite, i->type, i->preserveAspect, i->pixelsPerUnitMultiplier);
+            else if (const auto* r = dynamic_cast<const RawImage*>(g))
+                d.Add(r->texture.get(), r->uvRect);
         }
     }
-    if (InputField* f = Focused()) {
-        Mix(h, static_cast<uint64_t>(f->caretPosition()));
-        Mix(h, static_cast<uint64_t>(CaretVisible()));
-    }
-    return h;
+    if (InputField* f = Focused()) d.Add(f->caretPosition(), CaretVisible());
+    return d.h;
 }
 
 void CanvasRenderer::DrawLayer(Renderer2D& renderer) {
