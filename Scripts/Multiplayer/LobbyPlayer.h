@@ -45,6 +45,8 @@ public:
     void Spawned() override;
     void Despawned() override;
     void NetworkUpdate() override;
+    /// Its step mirrors who is master, which only the session's traffic changes.
+    bool StepsOnQuietTicks() const override { return false; }
 
     /// A name as a peer may show it: control and bidirectional characters removed, at most
     /// 16 characters.

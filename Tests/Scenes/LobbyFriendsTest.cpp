@@ -8,6 +8,7 @@
 #include "Scripts/Multiplayer/FriendsLobbyManager.h"
 #include "Session/Transport/TcpClientTransport.h"
 #include "Tests/Scenes/LobbyPeers.h"
+#include "Tests/Support/PacedRun.h"
 
 namespace zuv {
 void RegisterLobbyScene();
@@ -89,6 +90,23 @@ TEST_F(FriendsRoomTest, CreatedRoomHasASixDigitCodeAndTheSecondArrivalBecomesPar
     // A later rename of the peer reaches the slot through the change callback.
     nimal.own->Nickname = "Nimal S";
     EXPECT_TRUE(Until([&] { return SlotName(1) == "Nimal S"; }));
+}
+
+TEST_F(FriendsRoomTest, ARoomWaitingForPlayersRestsBetweenKeepAlivesAndShowsTheNextArrival) {
+    const std::string code = CreateRoom();
+    RunFor(1.0);
+    // Alone in the room with nothing happening, the loop wakes for the keep-alives only: the
+    // room's lobby player needs no quiet ticks.
+    PacedRun run(w.world);
+    const int frames = run.For(10.0);
+    EXPECT_LE(frames, 10 / session::KEEP_ALIVE_SECONDS * 3 + 3) << frames << " frames";
+    ASSERT_TRUE(Runner() && Runner()->IsRunning());
+
+    LobbyPeer& nimal = Join(code, "Nimal");
+    ASSERT_TRUE(Until([&] { return SlotName(1) == "Nimal"; }));
+    PeerLobbyPlayer* host = nimal.PlayerOf(Runner()->LocalPlayer());
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->IsMaster.Get());
 }
 
 TEST_F(FriendsRoomTest, TheHostPicksAnotherPartnerAndOnlyTheHostMay) {

@@ -31,6 +31,7 @@
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Tests/Scenes/LobbyPeers.h"
 #include "Tests/Support/FakeHttpTransport.h"
+#include "Tests/Support/PacedRun.h"
 
 namespace zuv {
 void RegisterGameScene();
@@ -500,6 +501,24 @@ TEST_F(MatchPeersTest, TheHighlightStaysOnTheFourthCardThenLightsTheTrickWinnerA
     ASSERT_TRUE(Until([&] { return Game()->TrumpSelectorIndex == 3; }));
     Frames(2);
     EXPECT_EQ(lit(), 3) << "the next round's selector leads it";
+}
+
+TEST_F(MatchPeersTest, WhileAnotherPlayerThinksTheTableRestsAndTheirCardWakesIt) {
+    OpenTable();
+    StartPlay();
+    HostPlays(LegalCard(0));
+    RunFor(2.0);  // the card lands
+    const int seat = Game()->CurrentPlayerTurn;
+    ASSERT_NE(seat, 0);
+
+    // The table's networked objects need no quiet ticks: the loop wakes for keep-alives only.
+    PacedRun run(w.world);
+    const int frames = run.For(10.0);
+    EXPECT_LE(frames, 10 / session::KEEP_ALIVE_SECONDS * 3 + 3) << frames << " frames";
+
+    PeerPlays(seat, LegalCard(seat));
+    EXPECT_TRUE(Until([&] { return Game()->CurrentPlayerTurn != seat; })) << "the card is taken";
+    EXPECT_EQ(Game()->Referee().Trick().size(), 2u);
 }
 
 TEST_F(MatchPeersTest, APlayerLeavingMidMatchSendsEveryoneToTheMainMenu) {

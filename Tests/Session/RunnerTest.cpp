@@ -34,8 +34,10 @@ public:
     void Despawned() override { ++despawned; }
     void NetworkUpdate() override { ++ticks; }
     void NetworkRender() override { ++renders; }
+    bool StepsOnQuietTicks() const override { return stepsOnQuietTicks; }
 
     int changes = 0, spawned = 0, despawned = 0, ticks = 0, renders = 0;
+    bool stepsOnQuietTicks = true;
     std::vector<int> pings;
     std::vector<PlayerId> pingSources;
 };
@@ -101,6 +103,24 @@ protected:
         Ref<SessionRunner> runner = holder->AddComponent<SessionRunner>();
         holder->AddComponent<Listener>(&heard)->StartCoroutine(routine(runner.Get(), &outcome));
         return runner;
+    }
+
+    struct Room {
+        Ref<SessionRunner> runner;
+        Peer* other = nullptr;
+        Token* token = nullptr;
+    };
+    // A runner in "room" beside an engine-free peer, and a token it spawned there, replicated;
+    // no token when the start failed.
+    Room OpenRoom() {
+        Room r{OpenRunner(StartRoutine)};
+        if (!FramesUntil([&] { return outcome.has_value(); }) || !outcome->ok) return r;
+        r.other = &AddPeer();
+        r.other->host.factories["Token"] = [] { return std::make_unique<CoreToken>(); };
+        Start(*r.other, {"room"});
+        r.token = r.runner->Spawn(TOKEN, r.runner->LocalPlayer())->gameObject()->GetComponent<Token>();
+        Frames(5);
+        return r;
     }
 
     World world;
@@ -170,15 +190,12 @@ TEST_F(RunnerTest, RunnerStartsFromASequenceReplicatesAndSurvivesSceneLoads)
 }
 
 TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLetsItSleep) {
-    Ref<SessionRunner> runner = OpenRunner(StartRoutine);
-    ASSERT_TRUE(FramesUntil([&] { return outcome.has_value(); }));
-    Peer& other = AddPeer();
-    other.host.factories["Token"] = [] { return std::make_unique<CoreToken>(); };
-    Start(other, {"room"});
-    Token* token = runner->Spawn(TOKEN, runner->LocalPlayer())->gameObject()->GetComponent<Token>();
-    Frames(5);
+    auto [runner, peer, token] = OpenRoom();
+    ASSERT_TRUE(token);
+    Peer& other = *peer;
 
-    // Nothing in the engine moves: the loop sleeps from tick to tick, and every tick runs.
+    // Nothing in the engine moves, but the token steps on every tick: the loop sleeps from tick
+    // to tick, and every tick runs.
     zuv::test::PacedRun run(world);
     const std::uint32_t tick = runner->Client().Tick();
     const std::uint64_t wakeups = run.wakeups();
@@ -198,6 +215,43 @@ TEST_F(RunnerTest, ASessionWakesTheLoopForEachTickAndForTrafficAndAClosedOneLets
     Frames(3);
     ASSERT_FALSE(runner);
     EXPECT_EQ(world.SecondsUntilNextFrame(), kNoDeadline) << "with the session over, nothing is due";
+}
+
+TEST_F(RunnerTest, AQuietSessionSleepsThroughItsTicksKeepsTheirCountAndWakesForWork) {
+    auto [runner, peer, token] = OpenRoom();
+    ASSERT_TRUE(token);
+    Peer& other = *peer;
+    token->stepsOnQuietTicks = false;
+    auto* replica = dynamic_cast<CoreToken*>(other.client.Objects().at(0));
+    ASSERT_TRUE(replica);
+
+    // Nothing arrives and nothing is written: frames only for the keep-alives, yet the tick keeps
+    // time (past the cap on ticks a frame), and the quiet ticks run no step.
+    zuv::test::PacedRun run(world);
+    const std::uint32_t tick = runner->Client().Tick();
+    const int steps = token->ticks;
+    const int frames = run.For(10.0);
+    EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), 10.0 * 30, 1);
+    EXPECT_LE(frames, 10 / KEEP_ALIVE_SECONDS * 3 + 3) << "not a frame for each tick";
+    EXPECT_LE(token->ticks - steps, frames) << "a step only on a tick that runs";
+    ASSERT_TRUE(runner->IsRunning());
+
+    // A write of this peer's makes the next tick due, and that tick sends it.
+    token->Value = 9;
+    const double due = world.SecondsUntilNextFrame();
+    EXPECT_GT(due, 0);
+    EXPECT_LE(due, 1.0 / 30 + 1e-9) << "the next tick, not the next keep-alive";
+    EXPECT_LE(run.For(0.05), 2);
+    PeersTest::Frames(1);
+    EXPECT_EQ(replica->Value.Get(), 9);
+
+    // Another peer's call arriving wakes the loop, and the next tick runs it.
+    replica->Ping(4);
+    PeersTest::Frames(1);
+    EXPECT_EQ(world.SecondsUntilNextFrame(), 0);
+    EXPECT_LE(run.For(0.1), 4);
+    EXPECT_EQ(token->pings, (std::vector<int>{4}));
+    EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), 10.15 * 30, 1);
 }
 
 TEST_F(RunnerTest, ALobbyMemberSleepsBetweenKeepAlivesStaysConnectedAndWakesForAList) {
@@ -266,6 +320,27 @@ TEST_F(TcpRunnerTest, ALobbyMemberSleepsOnItsSocketAndTheServersListWakesIt) {
     ASSERT_TRUE(PacedUntil(run, [&] { return !runner->SessionList().empty(); }));
     EXPECT_GT(run.clock().socketWakes, wakes);
     EXPECT_EQ(runner->SessionList()[0].name, "tcp room");
+}
+
+TEST_F(TcpRunnerTest, AQuietSessionSleepsOnItsSocketAndAJoiningPlayerWakesIt) {
+    Ref<SessionRunner> runner = OpenRunner(StartRoutine);
+    zuv::test::PacedRun run(world);
+    ASSERT_TRUE(PacedUntil(run, [&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->ok) << ToString(outcome->reason);
+
+    // Alone in the session with nothing to do: less than a keep-alive passes without a tick run.
+    const std::uint32_t tick = runner->Client().Tick();
+    EXPECT_LE(run.For(KEEP_ALIVE_SECONDS * 0.75), 3);
+    EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), KEEP_ALIVE_SECONDS * 0.75 * 30, 1);
+
+    // The server tells the session of a second player: the socket ends the sleep, the next tick
+    // applies it.
+    RawClient other(daemon.Port());
+    ASSERT_TRUE(other.Join("room"));
+    ASSERT_TRUE(run.WaitUntilASocketIsReady(5000));
+    const int wakes = run.clock().socketWakes;
+    ASSERT_TRUE(PacedUntil(run, [&] { return runner->ActivePlayers().size() == 2; }));
+    EXPECT_GT(run.clock().socketWakes, wakes);
 }
 
 } // namespace

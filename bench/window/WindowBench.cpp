@@ -284,7 +284,7 @@ void MeasureHeldRequest(FrameLoop& loop, Graphics& gfx, double seconds) {
 }
 
 /// The still table with a session connection open on a zuv-sessiond child: first as a lobby
-/// member (its socket and keep-alives), then alone in a room waiting for players (its ticks).
+/// member (its socket and keep-alives), then alone in a room waiting for players (its quiet ticks).
 bool MeasureQuietSession(FrameLoop& loop, Graphics& gfx, double seconds) {
     session::DaemonProcess daemon;
     if (!daemon.Ready()) {
@@ -306,7 +306,7 @@ bool MeasureQuietSession(FrameLoop& loop, Graphics& gfx, double seconds) {
     };
     if (!measure(runner->JoinSessionLobby(), "static table, in the session lobby", "(music off; keep-alives)") ||
         !measure(runner->StartGame(StartArgs{"bench room"}), "static table, alone in a room",
-                 "(music off; 30 ticks a second)"))
+                 "(music off; quiet ticks counted, not run)"))
         return false;
     runner->Shutdown();
     RunLoop(loop, gfx, 5.0, [&] { return !runner; });

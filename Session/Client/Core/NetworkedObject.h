@@ -230,8 +230,14 @@ public:
     // Steps: when spawned, when despawned, every network tick and every rendered frame.
     virtual void Spawned() {}
     virtual void Despawned() {}
-    virtual void NetworkUpdate() {}
+    // A tick where nothing arrives and nothing is to be sent runs no object's step while every
+    // spawned object says it needs none there (`StepsOnQuietTicks`); such ticks are only counted,
+    // and a quiet session lets the frame loop sleep. This empty step is such an object's.
+    virtual void NetworkUpdate() { stepIsEmpty = true; }
     virtual void NetworkRender() {}
+    // Whether NetworkUpdate must run on quiet ticks too. An object whose step only follows what
+    // the session's traffic changes (who is master) answers no; without a step of its own, none.
+    virtual bool StepsOnQuietTicks() const { return !stepIsEmpty; }
 
     bool IsSpawned() const { return spawned; }
     ObjectId Id() const { return id; }
@@ -279,6 +285,7 @@ private:
     std::string prefab;
     bool spawned = false;
     bool announced = false;
+    bool stepIsEmpty = false;  // learned at the first tick
     RpcInfo currentRpc;
 };
 

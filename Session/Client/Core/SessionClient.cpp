@@ -1,6 +1,7 @@
 #include "Session/Client/Core/SessionClient.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zuv::session {
 
@@ -223,6 +224,9 @@ void SessionClient::Complete(bool ok, ShutdownReason reason)
 
 void SessionClient::Update(double dt)
 {
+    // Nothing runs between frames: quiet at the last frame's end, so were the ticks slept
+    // through since.
+    const bool sleptThroughQuietTicks = phase == Phase::InSession && !shutdownPending && TickIsQuiet();
     clock += dt;
     haltedThisFrame = false;
     auto later = std::move(deferred);
@@ -277,6 +281,15 @@ void SessionClient::Update(double dt)
     }
     double step = 1.0 / limits.tickRate;
     accumulator += dt;
+    if (sleptThroughQuietTicks) {
+        // Running them would change nothing, so they are only counted and the tick keeps time;
+        // the last one runs, with what this frame's poll brought and any keep-alive due.
+        const auto owed = static_cast<std::uint32_t>((accumulator + 1e-9) / step);
+        if (owed > 1) {
+            tick += owed - 1;
+            accumulator -= (owed - 1) * step;
+        }
+    }
     int ticks = 0;
     while (accumulator + 1e-9 >= step && ticks < limits.maxTicksPerFrame && phase == Phase::InSession && !shutdownPending) {
         accumulator -= step;
@@ -296,14 +309,18 @@ double SessionClient::SecondsUntilDue() const {
     if (pending.kind != Pending::Kind::None) due = std::min(due, pending.deadline - clock);
     if (!transport) return std::max(0.0, due);
     due = std::min(due, transport->SecondsUntilDue());
+    const double keepAlive = SecondsUntilKeepAlive();
     if (phase == Phase::InSession) {
-        // Ticks run game code on every peer; they are the session's heartbeat.
-        due = std::min(due, 1.0 / limits.tickRate - accumulator);
+        const double step = 1.0 / limits.tickRate;
+        const double nextTick = step - accumulator;
+        if (!TickIsQuiet() || keepAlive <= nextTick)
+            due = std::min(due, nextTick);
+        else
+            // Quiet ticks are counted when the loop next wakes; the first one after the
+            // keep-alive falls due sends it.
+            due = std::min(due, nextTick + std::ceil((keepAlive - nextTick) / step - 1e-9) * step);
     } else {
-        // The keep-alive's two reasons for a ping (see KeepAlive).
-        double quietOut = lastSendTime + limits.keepAliveSeconds - clock;
-        double quietIn = std::max(limits.keepAliveSeconds - silence, lastPingTime + limits.keepAliveSeconds - clock);
-        due = std::min({due, quietOut, quietIn});
+        due = std::min(due, keepAlive);
     }
     if (pending.kind == Pending::Kind::None && (phase == Phase::InSession || phase == Phase::InLobby))
         due = std::min(due, limits.connectionLostSeconds - silence);
@@ -311,8 +328,27 @@ double SessionClient::SecondsUntilDue() const {
 }
 
 SocketInterest SessionClient::WatchedSocket() const {
-    if (!transport || phase == Phase::InSession) return {};
+    if (!transport || (phase == Phase::InSession && !TickIsQuiet())) return {};
     return transport->Socket();
+}
+
+bool SessionClient::TickIsQuiet() const {
+    if (!inbound.empty() || loading || !unannounced.empty() || !outboundDespawns.empty() || !outboundCalls.empty())
+        return false;
+    for (const auto& [id, o] : objects) {
+        if (!o->spawned) continue;
+        if (o->StepsOnQuietTicks()) return false;
+        // A write not yet sent (what SendPacket compares).
+        if (o->announced && o->HasStateAuthority() && o->state != o->sentBaseline) return false;
+    }
+    return true;
+}
+
+// The keep-alive's two reasons for a ping (see KeepAlive), as seconds from now.
+double SessionClient::SecondsUntilKeepAlive() const {
+    double quietOut = lastSendTime + limits.keepAliveSeconds - clock;
+    double quietIn = std::max(limits.keepAliveSeconds - silence, lastPingTime + limits.keepAliveSeconds - clock);
+    return std::min(quietOut, quietIn);
 }
 
 // A ping when this peer has sent nothing for a keep-alive (the server's seat grace counts from

@@ -124,11 +124,13 @@ public:
     void Update(double unscaledDeltaTime);
     void Render();
     // Seconds from the last Update until the next one has work without new traffic: the next
-    // tick in a session, otherwise a keep-alive, a time-out or a silence bound; 0 when work is
-    // waiting now, NO_DEADLINE when nothing is open.
+    // tick in a session that has something to do in it, else a keep-alive (in a session, the
+    // tick that sends it), a time-out or a silence bound; 0 when work is waiting now,
+    // NO_DEADLINE when nothing is open. Quiet ticks slept through are counted at the next Update.
     double SecondsUntilDue() const;
     // The socket whose readiness is work sooner than that: outside a session, where traffic is
-    // acted on as it arrives (in a session it waits for the next tick, which is due anyway).
+    // acted on as it arrives, and in a quiet one, where it makes the next tick due (while a tick
+    // is due anyway, traffic waits for it).
     SocketInterest WatchedSocket() const;
 
     bool IsRunning() const { return phase == Phase::InSession; }
@@ -193,6 +195,10 @@ private:
     // True when it ended a running lobby or session (its shutdown then follows at the next update).
     bool ConnectionEnded(ShutdownReason reason, const std::string& why);
     void KeepAlive();
+    double SecondsUntilKeepAlive() const;
+    // True when the next tick would change nothing: no traffic waits, nothing is to be sent and
+    // no spawned object steps on quiet ticks (a keep-alive coming due is the caller's to add).
+    bool TickIsQuiet() const;
     bool ServerFellSilent();
     void FinishShutdown();
     template <typename M>
