@@ -42,6 +42,14 @@ protected:
         w.Type(code);
         EXPECT_TRUE(Click("Canvas/InputPanel/SubmitButton"));
     }
+    /// A scripted host makes room `code`, and the client under test joins it by the code.
+    LobbyPeer& JoinHostedRoom(const std::string& code) {
+        LobbyPeer& host = Join(code, "Host", false, true);
+        Open();
+        SubmitCode(code);
+        EXPECT_TRUE(Until([&] { return w.Active("Canvas/LobbyPanel"); }));
+        return host;
+    }
     std::string SlotName(int i) { return w.Text(std::string(kSlot) + std::to_string(i) + "/Name"); }
     std::string SlotRole(int i) { return w.Text(std::string(kSlot) + std::to_string(i) + "/RoleButton/Label"); }
     std::string Role(int i) { return w.Active(std::string(kSlot) + std::to_string(i) + "/RoleButton") ? SlotRole(i) : "-"; }
@@ -266,10 +274,8 @@ TEST_F(FriendsRoomTest, StartNeedsFourAndTheHostsSecondStartLoadsTheMatchEverywh
 }
 
 TEST_F(FriendsRoomTest, AJoinerFollowsTheHostsLoadBehindTheOverlay) {
-    LobbyPeer& host = Join("515151", "Host", false, true);
-    Open();
-    SubmitCode("515151");
-    ASSERT_TRUE(Until([&] { return w.Active("Canvas/LobbyPanel"); }));
+    LobbyPeer& host = JoinHostedRoom("515151");
+    ASSERT_TRUE(w.Active("Canvas/LobbyPanel"));
     RunFor(1.5);
     ASSERT_FALSE(OverlayBlocking());
     // A ready popup sent by a player that is not the master's is ignored.
@@ -287,10 +293,8 @@ TEST_F(FriendsRoomTest, AJoinerFollowsTheHostsLoadBehindTheOverlay) {
 }
 
 TEST_F(FriendsRoomTest, WhenTheHostLeavesTheNextMasterClosesTheRoomAndGoesToTheMainMenu) {
-    LobbyPeer& host = Join("626262", "Host", false, true);
-    Open();
-    SubmitCode("626262");
-    ASSERT_TRUE(Until([&] { return w.Active("Canvas/LobbyPanel"); }));
+    LobbyPeer& host = JoinHostedRoom("626262");
+    ASSERT_TRUE(w.Active("Canvas/LobbyPanel"));
     Join("626262", "Later");
     RunFor(0.5);
     host.client().Shutdown();
@@ -300,6 +304,22 @@ TEST_F(FriendsRoomTest, WhenTheHostLeavesTheNextMasterClosesTheRoomAndGoesToTheM
     EXPECT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MainMenu"; }));
     // The last peer becomes master in turn and leaves as well.
     EXPECT_TRUE(Until([&] { return scripted.back()->client().IsMasterClient(); }));
+}
+
+TEST_F(FriendsRoomTest, AHostLeavingWhileTheRoomRestsIsSeenAtItsNextTick) {
+    LobbyPeer& host = JoinHostedRoom("626262");
+    ASSERT_TRUE(w.Active("Canvas/LobbyPanel"));
+    RunFor(1.0);
+    PacedRun run(w.world);
+    EXPECT_LE(run.For(10.0), 10 / session::KEEP_ALIVE_SECONDS * 3 + 3);
+
+    // The leave reaches the sleeping client as traffic: within a tenth of a second this peer is
+    // master, sees that it was not the room's host and closes the room.
+    host.client().Shutdown();
+    PeersTest::Frames(1);
+    run.For(0.1);
+    EXPECT_TRUE(w.log.Contains("Host left. Shutting down lobby."));
+    EXPECT_TRUE(Until([&] { return SceneManager::ActiveSceneName() == "MainMenu"; }));
 }
 
 TEST_F(FriendsRoomTest, TheBackKeyIsIgnoredAndExitLeavesForTheMainMenu) {
