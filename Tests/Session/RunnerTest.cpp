@@ -328,7 +328,8 @@ TEST_F(TcpRunnerTest, AQuietSessionSleepsOnItsSocketAndAJoiningPlayerWakesIt) {
     ASSERT_TRUE(PacedUntil(run, [&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->ok) << ToString(outcome->reason);
 
-    // Alone in the session with nothing to do: less than a keep-alive passes without a tick run.
+    // Alone in the session with nothing to do: less than a keep-alive takes a frame or three,
+    // and the tick still counts all of it.
     const std::uint32_t tick = runner->Client().Tick();
     EXPECT_LE(run.For(KEEP_ALIVE_SECONDS * 0.75), 3);
     EXPECT_NEAR(static_cast<double>(runner->Client().Tick() - tick), KEEP_ALIVE_SECONDS * 0.75 * 30, 1);
