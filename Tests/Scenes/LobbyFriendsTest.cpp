@@ -306,7 +306,7 @@ TEST_F(FriendsRoomTest, WhenTheHostLeavesTheNextMasterClosesTheRoomAndGoesToTheM
     EXPECT_TRUE(Until([&] { return scripted.back()->client().IsMasterClient(); }));
 }
 
-TEST_F(FriendsRoomTest, AHostLeavingWhileTheRoomRestsIsSeenAtItsNextTick) {
+TEST_F(FriendsRoomTest, AHostLeavingWhileTheRoomRestsIsSeenWithinATenthOfASecond) {
     LobbyPeer& host = JoinHostedRoom("626262");
     ASSERT_TRUE(w.Active("Canvas/LobbyPanel"));
     RunFor(1.0);

@@ -516,8 +516,11 @@ TEST_F(MatchPeersTest, WhileAnotherPlayerThinksTheTableRestsAndTheirCardWakesIt)
     const int frames = run.For(10.0);
     EXPECT_LE(frames, 10 / session::KEEP_ALIVE_SECONDS * 3 + 3) << frames << " frames";
 
-    PeerPlays(seat, LegalCard(seat));
-    EXPECT_TRUE(Until([&] { return Game()->CurrentPlayerTurn != seat; })) << "the card is taken";
+    // The card arrives while the loop sleeps and is taken within a tenth of a second.
+    Match(AtSeat(seat))->PlayCard(LegalCard(seat), seat);
+    PeersTest::Frames(1);
+    run.For(0.1);
+    EXPECT_NE(Game()->CurrentPlayerTurn, seat) << "the card is taken";
     EXPECT_EQ(Game()->Referee().Trick().size(), 2u);
 }
 
