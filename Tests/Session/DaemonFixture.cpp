@@ -1,7 +1,11 @@
 #include "Tests/Session/DaemonFixture.h"
 
-#include <chrono>
 #include <poll.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace zuv::session::test {
 
@@ -13,6 +17,17 @@ double Seconds()
 }
 
 } // namespace
+
+std::string LogPath(const std::string& name) {
+    std::string path = ::testing::TempDir() + "zuv-sessiond-" + name + "-" + std::to_string(getpid()) + ".log";
+    std::remove(path.c_str());
+    return path;
+}
+
+std::string ReadLog(const std::string& path) {
+    std::ifstream f(path);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
 
 RawClient::RawClient(std::uint16_t port, int receiveBufferBytes)
 {

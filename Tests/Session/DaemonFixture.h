@@ -13,6 +13,10 @@ namespace zuv::session::test {
 
 using Daemon = DaemonProcess;
 
+// A fresh path in the test folder for a daemon's log (DaemonOptions::logPath), and its text.
+std::string LogPath(const std::string& name);
+std::string ReadLog(const std::string& path);
+
 // A hand-driven protocol client on a blocking socket, for frames a real client never sends.
 class RawClient {
 public:

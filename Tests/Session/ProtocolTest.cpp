@@ -1,4 +1,5 @@
 #include "Session/Protocol/Messages.h"
+#include "Session/Protocol/SessionLog.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,22 @@ TEST(Protocol, FieldLimitsAreEnforced)
     for (const Case& c : cases)
         EXPECT_FALSE(DecodeMessage(Body(c.frame))) << c.what;
     EXPECT_FALSE(DecodeMessage(std::vector<std::uint8_t>{99})) << "unknown kind";
+}
+
+TEST(SessionLog, OneLineEscapesWhatCouldEndALineOrDriveATerminalAndKeepsTheRest) {
+    struct Case {
+        std::string_view in, out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {std::string_view("nul\0x", 5), "nul\\x00x"},
+        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+        {"c1 \xc2\x9b end", "c1 \\u009b end"},
+        {"\xc2\xa0 no-break space, \xe0\xb7\x81\xe0\xb7\x8a\xe2\x80\x8d\xe0\xb6\xbb\xe0\xb7\x93",
+         "\xc2\xa0 no-break space, \xe0\xb7\x81\xe0\xb7\x8a\xe2\x80\x8d\xe0\xb6\xbb\xe0\xb7\x93"},
+        {"cut \xc2", "cut \xc2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OneLine(c.in), c.out) << c.in;
 }
 
 TEST(Protocol, PayloadsMustMatchTheirParameters)

@@ -3,23 +3,10 @@
 #include "Tests/Session/PeerFixture.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 namespace zuv::session::test {
 namespace {
-
-std::string LogPath(const std::string& name) {
-    std::string path = ::testing::TempDir() + "zuv-sessiond-" + name + "-" + std::to_string(getpid()) + ".log";
-    std::remove(path.c_str());
-    return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 
 int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;
@@ -127,7 +114,7 @@ TEST_P(DescriptorTest, TheDaemonFitsItsConnectionLimitToItsDescriptors) {
     EXPECT_EQ(crowd.Count(Crowd::State::Greeted), c.greeted);
     EXPECT_EQ(crowd.Count(Crowd::State::Refused) > 0, c.refusals);
     EXPECT_EQ(daemon.Stop(), 0);
-    std::string text = ReadFile(log);
+    std::string text = ReadLog(log);
     EXPECT_NE(text.find(c.line), std::string::npos) << text;
     EXPECT_EQ(text.find("accept failed"), std::string::npos)
         << "the server's refusal comes before the descriptors run out";
@@ -171,7 +158,7 @@ TEST(TcpLimits, OutOfDescriptorsTheDaemonBacksOffLogsOnceAndServesTheWaitingWhen
         << "connections waiting in the backlog are accepted once descriptors free up";
     EXPECT_EQ(daemon.Stop(), 0);
 
-    std::string text = ReadFile(log);
+    std::string text = ReadLog(log);
     EXPECT_EQ(CountOf(text, "accept failed: Too many open files"), 1) << text;
     // Every failed accept is counted; backing off, a few seconds hold a few dozen at most (a
     // retry at once would be hundreds of thousands).

@@ -110,5 +110,28 @@ TEST(TcpRobustness, FloodersAndReadersThatNeverReadAreDisconnected)
     EXPECT_TRUE(daemon.Alive());
 }
 
+// Session and scene names are the client's to choose and the daemon logs them: each must stay
+// inside its own line, whatever line breaks, escapes or terminal controls it holds.
+TEST(TcpRobustness, NamesAClientChoseStayInsideTheirLineOfTheDaemonsLog) {
+    std::string log = LogPath("names");
+    Daemon daemon(DaemonOptions{{}, log});
+    ASSERT_TRUE(daemon.Ready());
+    RawClient forger(daemon.Port());
+    ASSERT_TRUE(forger.Join("room\nerror: forged by a session name"));
+    forger.Send(LoadScene{"Table\r\nerror: forged by a scene name\x1b[2J\xc2\x9b"});
+    ASSERT_TRUE(forger.Expect<SceneLoadStart>());
+    EXPECT_EQ(daemon.Stop(), 0);
+
+    std::string text = ReadLog(log);
+    EXPECT_EQ(text.find("\nerror: forged"), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+    EXPECT_NE(text.find("session \"room\\nerror: forged by a session name\": loading scene "
+                        "\"Table\\r\\nerror: forged by a scene name\\x1b[2J\\u009b\""),
+              std::string::npos)
+        << text;
+    std::remove(log.c_str());
+}
+
 } // namespace
 } // namespace zuv::session::test
