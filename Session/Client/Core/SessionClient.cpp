@@ -439,6 +439,12 @@ void SessionClient::HandleStartResult(const StartResult& result) {
         Complete(false, reason);
         return;
     }
+    if (result.localPlayer == NO_PLAYER || result.localPlayer > MAX_PLAYER_ID) {
+        // Every object this peer spawns carries its player id; without one they would collide.
+        Log(LogLevel::Error, "the session server's start answer gives this peer no player id");
+        transport->Close();
+        return;
+    }
     phase = Phase::InSession;
     sessionName = startArgs ? startArgs->sessionName : std::string();
     localPlayer = result.localPlayer;
@@ -580,6 +586,15 @@ void SessionClient::ApplyRelay(Relay& r)
     for (SpawnRecord& s : r.body.spawns) {
         if (objects.count(s.objectId))
             continue;
+        // A peer relays only objects it spawned; the server's own relay (no sender) brings a
+        // joiner everyone's. Any other id would take the place of another peer's object or ours.
+        PlayerId spawner = SpawnerOf(s.objectId);
+        if (IsSceneObject(s.objectId) || spawner == NO_PLAYER || spawner == localPlayer ||
+            (r.sender != NO_PLAYER && spawner != r.sender)) {
+            Log(LogLevel::Warning, "a spawn relayed from player " + std::to_string(r.sender) + " has the id " +
+                                       std::to_string(s.objectId) + " of an object it did not spawn");
+            continue;
+        }
         NetworkedObject* o = host.CreateReplica(s.prefab);
         if (!o) {
             Log(LogLevel::Warning, "no template \"" + s.prefab + "\" for a spawned networked object");

@@ -222,7 +222,6 @@ private:
     std::optional<StartArgs> startArgs;
     bool startFromLobby = false;
     std::optional<ShutdownReason> shutdownPending;
-    bool disconnectPending = false;
     std::vector<SessionCallbacks*> targets;
 
     std::string sessionName;
