@@ -34,6 +34,17 @@ constexpr int NextSelector(int selector) { return rules::NextSeat(selector); }
 /// Where a seat shows on a peer: its own seat at the bottom (0); a peer without a seat shows seat numbers.
 int VisualIndex(int targetSeat, int mySeat);
 
+// The match's counters as the state authority wrote them, brought into the ranges a match can
+// reach before any arithmetic: the words come from another peer (or from a master that left the
+// authority to this one), so a forged INT_MAX must neither overflow nor put a card under the table.
+constexpr int TricksWon(int score) {
+    return score < 0 ? 0 : score > rules::TRICKS_PER_ROUND ? rules::TRICKS_PER_ROUND : score;
+}
+constexpr int TricksPlayed(int team1Score, int team2Score) { return TricksWon(team1Score) + TricksWon(team2Score); }
+constexpr int CardsInTrick(int cardsPlayed) { return cardsPlayed < 0 ? 0 : cardsPlayed > SEATS ? SEATS : cardsPlayed; }
+constexpr int SeatReports(int ready) { return ready < 0 ? 0 : ready > SEATS ? SEATS : ready; }
+constexpr int TokensLeft(int tokens) { return tokens < 0 ? 0 : tokens > STARTING_TOKENS ? STARTING_TOKENS : tokens; }
+
 /// The suit and rank of a card index of the full reference deck (8 x suit + rank - 7).
 constexpr Suit SuitOfIndex(int index) { return rules::SuitOf(index); }
 constexpr Rank RankOfIndex(int index) { return rules::RankOf(index); }

@@ -65,6 +65,9 @@ Task MultiplayerDeckManager::DealRoutine(bool isFirstBatch) {
         if (match::IsCardIndex(index))
             SpawnVisualCard(_referenceDeck[static_cast<size_t>(index)], match::DealSeat(position), match::DealSlot(position));
         co_await WaitForSeconds(CARD_INTERVAL);
+        // The session may have ended in this frame (the host closed the room, a player left, the
+        // table reloads): the deck is despawned before its scene goes, and the deal ends with it.
+        if (!IsSpawned()) co_return;
     }
     if (MultiplayerGameManager* game = MultiplayerGameManager::Instance.Get()) game->OnDealBatchComplete(isFirstBatch);
 }

@@ -126,7 +126,7 @@ void MultiplayerGameManager::RPC_NotifySceneLoaded() {
         Log::Warning("A second seat report from player " + std::to_string(sender) + " is not counted.");
         return;
     }
-    PlayersReadyCount = PlayersReadyCount + 1;
+    PlayersReadyCount = match::SeatReports(PlayersReadyCount) + 1;
     Log::Info("Player Ready! Total: " + std::to_string(PlayersReadyCount.Get()) + "/4");
     if (PlayersReadyCount >= 4 && CurrentState == GameState::Waiting && _referee.TakeStart())
         StartCoroutine(StartGameRoutine());
@@ -287,7 +287,7 @@ void MultiplayerGameManager::RPC_ShowCardPlayed(int cardIndex, int playerIndex, 
     if (CardObject* card = deck ? deck->FindCardObjectByDataIndex(cardIndex) : nullptr) {
         const int v = GetVisualIndex(playerIndex, GetLocalPlayerSeatIndex());
         card->FlyToTrick(DeckSetup::PositionOf(playSlots[static_cast<size_t>(v)]), deck->playedCardSize);
-        card->SetRendererOrder(100 + CardsPlayedInTrick.Get());
+        card->SetRendererOrder(100 + match::CardsInTrick(CardsPlayedInTrick));
         card->isPlayable = false;
     }
     // After a trick's fourth card nobody plays until the trick is resolved: the highlight stays on
@@ -302,17 +302,19 @@ int MultiplayerGameManager::CalculateTrickWinner() const {
 
 Task MultiplayerGameManager::ResolveTrickRoutine() {
     co_await WaitForSeconds(RESOLVE_DELAY);
+    // Each wait may end after the session did (this object is then despawned, its scene not yet gone).
+    if (!IsSpawned()) co_return;
     const int winner = CalculateTrickWinner();
     Log::Info("Trick Finished! Winner: Player " + std::to_string(winner));
     const auto bySeat = _referee.TrickCardsBySeat();
     const std::vector<std::int32_t> cardIDs(bySeat.begin(), bySeat.end());
     if (match::IsTeam1(winner))
-        Team1Score = Team1Score + 1;
+        Team1Score = match::TricksWon(Team1Score) + 1;
     else
-        Team2Score = Team2Score + 1;
+        Team2Score = match::TricksWon(Team2Score) + 1;
     TrickFinished(winner, cardIDs);
     if (MultiplayerUIManager* ui = MultiplayerUIManager::Instance.Get()) ui->UpdateScores(Team1Score, Team2Score);
-    if (Team1Score + Team2Score != 8) {
+    if (match::TricksPlayed(Team1Score, Team2Score) < rules::TRICKS_PER_ROUND) {
         CardsPlayedInTrick = 0;
         _currentTrickCards.clear();
         _referee.ClearTrick();
@@ -320,6 +322,7 @@ Task MultiplayerGameManager::ResolveTrickRoutine() {
         co_return;
     }
     co_await WaitForSeconds(ROUND_END_DELAY);
+    if (!IsSpawned()) co_return;
     HandleRoundEnd();
 }
 
@@ -337,7 +340,8 @@ void MultiplayerGameManager::RPC_TrickFinished(int winnerIndex, std::vector<std:
         ui->SetLastRoundButtonInteractable(true);
         // The winner leads the next trick; after the round's last one the next round's selector
         // is lit when that round begins.
-        if (IsSpawned() && Team1Score + Team2Score < 8) ui->HighlightCurrentPlayer(winnerIndex);
+        if (IsSpawned() && match::TricksPlayed(Team1Score, Team2Score) < rules::TRICKS_PER_ROUND)
+            ui->HighlightCurrentPlayer(winnerIndex);
     }
     if (MultiplayerDeckManager* deck = MultiplayerDeckManager::Instance.Get()) deck->AnimateTrickCollection(winnerIndex);
 }
@@ -347,7 +351,8 @@ void MultiplayerGameManager::RPC_TrickFinished(int winnerIndex, std::vector<std:
 void MultiplayerGameManager::HandleRoundEnd() {
     if (!IsSpawned() || !HasStateAuthority()) return;
     const match::RoundOutcome o =
-        match::ApplyTokenRule(Team1Score, Team2Score, TrumpSelectorIndex, Team1Tokens, Team2Tokens);
+        match::ApplyTokenRule(match::TricksWon(Team1Score), match::TricksWon(Team2Score), TrumpSelectorIndex,
+                              match::TokensLeft(Team1Tokens), match::TokensLeft(Team2Tokens));
     Team1Tokens = o.team1Tokens;
     Team2Tokens = o.team2Tokens;
     RoundOver(Team1Score.Get(), Team2Score.Get(), o.tokens, o.t1Won, o.draw, o.isKapothi);
@@ -365,6 +370,7 @@ void MultiplayerGameManager::RPC_RoundOver(int t1Score, int t2Score, int tokens,
 
 Task MultiplayerGameManager::ResetRoundRoutine() {
     co_await WaitForSeconds(NEXT_ROUND_DELAY);
+    if (!IsSpawned()) co_return;
     Team1Score = 0;
     Team2Score = 0;
     CardsPlayedInTrick = 0;

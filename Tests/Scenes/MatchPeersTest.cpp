@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "Engine/Gfx/Camera.h"
 #include "Engine/Gfx/Sprite.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Multiplayer/MultiplayerGameManager.h"
 #include "Scripts/Multiplayer/MultiplayerUIManager.h"
 #include "Tests/Scenes/LobbyPeers.h"
+#include "Tests/Scenes/MatchTwins.h"
 #include "Tests/Support/FakeHttpTransport.h"
 #include "Tests/Support/PacedRun.h"
 
@@ -40,80 +42,6 @@ void RegisterMultiplayerGameScene();
 
 namespace zuv::test {
 namespace {
-
-using session::RPC_FROM_ANY_PEER;
-using session::RPC_FROM_STATE_AUTHORITY;
-
-/// A scripted peer's match object: records what the authority reports.
-class PeerMatch : public session::NetworkedObject {
-public:
-    Networked<GameState> CurrentState{this, "CurrentState"};
-    Networked<int> CurrentPlayerTurn{this, "CurrentPlayerTurn"};
-    Networked<int> TrumpSelectorIndex{this, "TrumpSelectorIndex"};
-    Networked<Suit> CurrentTrumpSuit{this, "CurrentTrumpSuit"};
-    Networked<Suit> CurrentLeadSuit{this, "CurrentLeadSuit"};
-    Networked<int> CardsPlayedInTrick{this, "CardsPlayedInTrick"};
-    Networked<int> Team1Score{this, "Team1Score"};
-    Networked<int> Team2Score{this, "Team2Score"};
-    Networked<int> Team1Tokens{this, "Team1Tokens", 10};
-    Networked<int> Team2Tokens{this, "Team2Tokens", 10};
-    Networked<int> PlayersReadyCount{this, "PlayersReadyCount"};
-    Networked<bool> SessionKillSignal{this, "SessionKillSignal"};
-
-    void RPC_ForceAllShutdown(std::string reason) { shutdowns.push_back(reason); }
-    void RPC_NotifySceneLoaded() {}
-    void RPC_ConfirmTrump(Suit) {}
-    void RPC_OnTrumpChosen(Suit s) { trumps.push_back(static_cast<int>(s)); }
-    void RPC_PlayCard(int, int) {}
-    void RPC_ShowCardPlayed(int card, int seat, int next) { shown.push_back({card, seat, next}); }
-    void RPC_TrickFinished(int winner, std::vector<std::int32_t> cards) { tricks.push_back({winner, cards}); }
-    void RPC_RoundOver(int, int, int, bool, bool, bool) { ++rounds; }
-    void RPC_GameOver(bool) { ++games; }
-
-    RemoteCall<&PeerMatch::RPC_ForceAllShutdown> ForceAllShutdown{this, "RPC_ForceAllShutdown", {RPC_FROM_ANY_PEER, RpcTargets::AllPeers, true}};
-    RemoteCall<&PeerMatch::RPC_NotifySceneLoaded> NotifySceneLoaded{this, "RPC_NotifySceneLoaded", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
-    RemoteCall<&PeerMatch::RPC_ConfirmTrump> ConfirmTrump{this, "RPC_ConfirmTrump", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
-    RemoteCall<&PeerMatch::RPC_OnTrumpChosen> OnTrumpChosen{this, "RPC_OnTrumpChosen", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    RemoteCall<&PeerMatch::RPC_PlayCard> PlayCard{this, "RPC_PlayCard", {RPC_FROM_ANY_PEER, RpcTargets::StateAuthority}};
-    RemoteCall<&PeerMatch::RPC_ShowCardPlayed> ShowCardPlayed{this, "RPC_ShowCardPlayed", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    RemoteCall<&PeerMatch::RPC_TrickFinished> TrickFinished{this, "RPC_TrickFinished", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    RemoteCall<&PeerMatch::RPC_RoundOver> RoundOver{this, "RPC_RoundOver", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    RemoteCall<&PeerMatch::RPC_GameOver> GameOver{this, "RPC_GameOver", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-
-    std::string TypeName() const override { return "MultiplayerGameManager"; }
-
-    struct Shown {
-        int card, seat, next;
-    };
-    struct Trick {
-        int winner;
-        std::vector<std::int32_t> cards;
-    };
-    std::vector<std::string> shutdowns;
-    std::vector<int> trumps;
-    std::vector<Shown> shown;
-    std::vector<Trick> tricks;
-    int rounds = 0;
-    int games = 0;
-};
-
-/// A scripted peer's deck object: records the shared order each deal call found.
-class PeerDeck : public session::NetworkedObject {
-public:
-    session::NetworkedArray<32> ShuffledDeckIndices{this, "ShuffledDeckIndices"};
-    void RPC_DealBatch(bool first) {
-        std::array<std::int32_t, 32> order{};
-        for (size_t i = 0; i < 32; ++i) order[i] = ShuffledDeckIndices.Get(i);
-        deals.push_back({first, order});
-    }
-    void RPC_ResetDeckVisuals() { ++resets; }
-    RemoteCall<&PeerDeck::RPC_DealBatch> DealBatch{this, "RPC_DealBatch", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    RemoteCall<&PeerDeck::RPC_ResetDeckVisuals> ResetDeckVisuals{this, "RPC_ResetDeckVisuals", {RPC_FROM_STATE_AUTHORITY, RpcTargets::AllPeers}};
-    std::string TypeName() const override { return "MultiplayerDeckManager"; }
-
-    std::vector<std::pair<bool, std::array<std::int32_t, 32>>> deals;
-    int resets = 0;
-};
 
 class MatchPeersTest : public LobbyPeersTest {
 protected:
@@ -840,6 +768,62 @@ TEST_P(MatchSeatTest, NamesAndTheHighlightGoByVisualPositionAndCountsShowTheOwnT
 
 INSTANTIATE_TEST_SUITE_P(Seats, MatchSeatTest, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Seat" + std::to_string(info.param); });
+
+// The master's counters reach the other peers as written. A master that forges them at INT_MAX
+// must not overflow a peer's arithmetic (the sanitizer build stops there) nor push a played card's
+// draw order past the largest int, where it wraps to the bottom and the card hides under the board.
+TEST_F(MatchPeersTest, CountersAForgingMasterWroteAreHeldToTheirRangesOnAnotherPeer) {
+    ASSERT_NO_FATAL_FAILURE(OpenTable(3, 1));
+    PeerMatch& master = *Match(*scripted[0]);
+    PeerDeck& deck = *DeckOf(*scripted[0]);
+    for (size_t i = 0; i < 32; ++i) deck.ShuffledDeckIndices.Set(i, static_cast<std::int32_t>(i));
+    master.CardsPlayedInTrick = std::numeric_limits<int>::max();
+    master.Team1Score = std::numeric_limits<int>::max();
+    master.Team2Score = 1;
+    Frames(3);
+    deck.DealBatch(true);
+    RunFor(2.5);
+    int shown = -1;
+    for (int c = 0; c < 32 && shown < 0; ++c)
+        if (Deck()->FindCardObjectByDataIndex(c)) shown = c;
+    ASSERT_GE(shown, 0) << "the deal made no cards";
+    ASSERT_EQ(Game()->CardsPlayedInTrick.Get(), std::numeric_limits<int>::max());
+
+    master.ShowCardPlayed(shown, 0, 1);
+    RunFor(0.4);
+    const SpriteRenderer* drawn = Deck()->FindCardObjectByDataIndex(shown)->spriteRenderer.Get();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->sortingOrder, 104) << "a played card draws above the hands, at most the trick's fourth";
+
+    master.TrickFinished(0, std::vector<std::int32_t>{-1, -1, -1, -1});
+    RunFor(0.4);
+    EXPECT_TRUE(Game()->LastTrickHistory.playedCardIndices.has_value());
+    EXPECT_NE(Game(), nullptr);
+}
+
+// The host closing the room while cards are being dealt: the deck is despawned at the frame the
+// session ends, its scene goes at the end of that frame, and a deal step falls due in one frame of
+// every three. Whichever frame the close lands on, the deal ends with the deck, no step fails
+// and the player is back at the main menu.
+class MatchCloseMidDealTest : public MatchPeersTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MatchCloseMidDealTest, TheDealEndsWithTheDeckAndNoStepFails) {
+    ASSERT_NO_FATAL_FAILURE(OpenTable(3, 1));
+    PeerMatch& master = *Match(*scripted[0]);
+    PeerDeck& deck = *DeckOf(*scripted[0]);
+    for (size_t i = 0; i < 32; ++i) deck.ShuffledDeckIndices.Set(i, static_cast<std::int32_t>(31 - i));
+    Frames(2);
+    deck.DealBatch(true);
+    Frames(30 + GetParam());
+    master.SessionKillSignal = true;
+    master.ForceAllShutdown("Host closed the room.");
+    ASSERT_TRUE(Until([&] { return w.Find("MainMenuStandIn") != nullptr; }));
+    RunFor(1.0);
+    EXPECT_FALSE(w.log.Contains("Exception in")) << "a step ran on after the deck was despawned";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesIntoACardInterval, MatchCloseMidDealTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Offset" + std::to_string(info.param); });
 
 /// The table over links that can stall, as a phone's does in a tunnel: nothing passes either way
 /// until the link carries again. The client under test's link is `hostLink`.
