@@ -114,10 +114,14 @@ void Log::SetFile(const std::string& path) {
 
 std::string LogExcerpt(std::string_view text) {
     if (text.size() <= LOG_EXCERPT_BYTES) return std::string(text);
+    // Secrets go before the cut: a secret the cut split would no longer match whole when the
+    // line is written, and its first part would reach the log.
+    const std::string redacted = State().secrets.empty() ? std::string(text) : Redact(text);
+    if (redacted.size() <= LOG_EXCERPT_BYTES) return redacted;
     size_t cut = LOG_EXCERPT_BYTES;
     // Back off over continuation bytes so that a character is never split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+    while (cut > 0 && (static_cast<unsigned char>(redacted[cut]) & 0xc0) == 0x80) --cut;
+    return redacted.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }

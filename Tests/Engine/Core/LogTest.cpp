@@ -55,6 +55,17 @@ TEST(Log, SecretsAreRedactedBeforeEscaping) {
     EXPECT_TRUE(log.ContainsExact("a *** b\\n***"));
 }
 
+TEST(Log, AnExcerptsCutNeverLeavesPartOfASecret) {
+    Log::AddSecret("tok-abcdefghij");
+    LogCapture log;
+    // An answer echoing the token across the excerpt's cut.
+    Log::Info("Gem Response: " + LogExcerpt(std::string(LOG_EXCERPT_BYTES - 6, 'a') + "tok-abcdefghij" + "tail"));
+    Log::ClearSecrets();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "Gem Response: " + std::string(LOG_EXCERPT_BYTES - 6, 'a') + "***tai... (" +
+                                       std::to_string(LOG_EXCERPT_BYTES - 6 + 14 + 4) + " bytes)");
+}
+
 TEST(Log, TheFileHoldsOneLinePerEventAndIsPrivate) {
     TempDir tmp;
     const std::filesystem::path file = tmp / "client.log";
