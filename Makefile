@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Warnings stop the build only when asked (CI runs with WERROR=ON).
 WERROR ?= OFF
 
-.PHONY: all setup configure build run test test-asan bench screenshots clean
+.PHONY: all setup configure build run test test-asan bench screenshots fuzz clean
 
 all: build
 
@@ -38,5 +38,9 @@ bench: build
 screenshots: build
 	@bash scripts/screenshots $(BUILD)
 
+# Fuzzes each target of Tests/Fuzz (FUZZ_SECONDS each) in its own clang build.
+fuzz:
+	@bash scripts/fuzz build-fuzz
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

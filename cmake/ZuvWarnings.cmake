@@ -14,3 +14,10 @@ if(ZUV_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
 endif()
+if(ZUV_FUZZ)
+  # clang 14's function check cannot compile coroutines ("Cannot represent a difference across
+  # sections"), so it alone is left out of the undefined-behaviour checks.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

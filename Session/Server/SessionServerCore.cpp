@@ -375,7 +375,8 @@ void SessionServerCore::HandlePacket(Session& s, PlayerId sender, Packet& p)
     for (auto [player, conn] : s.players) {
         if (player == sender)
             continue;
-        bool targeted = std::any_of(routed.begin(), routed.end(), [&](const Routed& r) { return r.only == player; });
+        bool targeted =
+            std::any_of(routed.begin(), routed.end(), [&, p = player](const Routed& r) { return r.only == p; });
         if (!haveEncoding || targeted || encodedHasTargeted) {
             Relay r{sender, {}};
             r.body.tick = base.body.tick;
