@@ -4,7 +4,9 @@
 // peers play cards, report seats, confirm trump, edit their lobby players and leave; the local
 // player taps its cards and the table's buttons; frames pass. The client must not crash, must
 // let no exception out of a step, and keeps every card's draw order in the range the table
-// gives (its deal slot, its place in the fan, its place in the trick).
+// gives (its deal slot, its place in the fan, its place in the trick). The online-table-host
+// target runs the same script with the client under test hosting at seat 0, the state authority
+// that the three hostile peers' plays, reports and trump choices must get past.
 #include "FuzzInput.h"
 
 #include <algorithm>
@@ -53,6 +55,13 @@ using zuv::test::PeerLobbyPlayer;
 using zuv::test::PeerMatch;
 
 namespace {
+
+// The client under test's seat: 1 beside a hostile master (the default), or 0, hosting the
+// table as its master among three hostile peers (the online-table-host target).
+#ifndef ZUV_FUZZ_LOCAL_SEAT
+#define ZUV_FUZZ_LOCAL_SEAT 1
+#endif
+constexpr int LOCAL_SEAT = ZUV_FUZZ_LOCAL_SEAT;
 
 constexpr double DT = 1.0 / 30;
 constexpr const char* ROOM = "ROOM42";
@@ -158,29 +167,34 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    // What OpenTable(3, 1) of the scene tests does: the master creates the room, the client
-    // under test joins second and the last peer is the master's partner, then the table loads.
+    // What OpenTable(3, LOCAL_SEAT) of the scene tests does. At seat 1 the master creates the
+    // room, the client under test joins second and the last peer is the master's partner; at
+    // seat 0 the client under test hosts, the three peers join and the last is its partner.
+    // Then the master loads the table.
     bool Open() {
         w.Load(LOBBY_SCENE);
-        if (!Join("Asha", true)) return false;
+        const bool host = LOCAL_SEAT == 0;
+        if (!host && !Join("Asha", true)) return false;
         runner = Instantiate<SessionRunner>(LobbyRunnerTemplate());
         if (!runner) return false;
-        SessionOperation start = runner->StartGame({ROOM, 4, false, false});
+        SessionOperation start = runner->StartGame({ROOM, 4, host, false});
         if (!Until([&] { return start.Done(); }) || !start.Outcome().ok) return false;
         runner->Spawn(LobbyPlayerTemplate(), runner->LocalPlayer());
         Frames(3);
+        if (host && !Join("Asha", false)) return false;
         if (!Join("Bimal", false) || !Join("Chathu", false)) return false;
         own[2]->IsPartner = true;
         if (!Until([&] { return LocalPlayers() == 4; })) return false;
         Frames(3);
-        if (!peers[0]->client.LoadScene(SceneNames::MULTIPLAYER_GAME_SCENE)) return false;
+        session::SessionClient& master = host ? runner->Client() : peers[0]->client;
+        if (!master.LoadScene(SceneNames::MULTIPLAYER_GAME_SCENE)) return false;
         if (!Until([&] {
                 MultiplayerGameManager* g = Game();
                 return g && g->IsSpawned() && Match(0) && Match(1) && Match(2) && g->SeatMapping.size() == 4;
             }))
             return false;
         Trace("the table is open after " + std::to_string(frames) + " frames");
-        return Game()->GetLocalPlayerSeatIndex() == 1;
+        return Game()->GetLocalPlayerSeatIndex() == LOCAL_SEAT;
     }
 
     // One frame of the client under test, then one of the server and the scripted peers.
@@ -577,7 +591,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetUpProcess();
     FuzzInput in(data, size);
     Table table;
-    if (!table.Open()) Fault("the table did not open with the client under test at seat 1");
+    if (!table.Open()) Fault("the table did not open with the client under test at its seat");
     Run(table, in);
     return 0;
 }
