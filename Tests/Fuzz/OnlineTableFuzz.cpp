@@ -486,8 +486,19 @@ void LocalUi(Table& t, FuzzInput& in) {
     t.Frames(1);
 }
 
-// A scripted peer's own messages: what an honest peer sends at the table, with any arguments.
-void PeerSends(PeerMatch& m, FuzzInput& in) {
+// A scripted peer's own messages: what an honest peer sends at the table, with any arguments,
+// or a card its seat holds as the client under test's referee knows the hands (when it hosts),
+// so that play gets past the checks of who holds what.
+void PeerSends(PeerMatch& m, FuzzInput& in, const MultiplayerGameManager* game) {
+    if (in.Byte() < 96 && game && m.Client()) {
+        for (int seat = 0; seat < 4; ++seat) {
+            if (game->PlayerAtSeat(seat) != static_cast<int>(m.Client()->LocalPlayer().id)) continue;
+            const std::vector<int> hand = game->Referee().Hand(seat);
+            if (hand.empty()) break;  // not dealt, or not known here: any message instead
+            m.PlayCard(hand[in.Below(hand.size())], seat);
+            return;
+        }
+    }
     switch (in.Below(4)) {
         case 0: {
             const int card = Word(in);
@@ -548,7 +559,9 @@ void Run(Table& t, FuzzInput& in) {
                 }
                 break;
             case 7:
-                if (PeerMatch* m = t.Match(1 + in.Below(2))) PeerSends(*m, in);
+                // Beside a hostile master the other two peers; around a hosting client all three.
+                if (PeerMatch* m = t.Match(LOCAL_SEAT == 0 ? in.Below(3) : 1 + in.Below(2)))
+                    PeerSends(*m, in, t.Game());
                 break;
             case 8:
                 LocalTaps(t, in);
