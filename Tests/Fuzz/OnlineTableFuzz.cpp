@@ -458,9 +458,13 @@ void LocalTaps(Table& t, FuzzInput& in) {
     if (how & 2) card->OnClicked();
 }
 
-// The local player presses one of the table's buttons, the back key or any point of the screen.
+// The local player presses one of the table's buttons, the back key or any point of the screen,
+// or picks a trump as the trump panel's buttons do (any suit number, to be checked).
 void LocalUi(Table& t, FuzzInput& in) {
-    switch (in.Below(3)) {
+    switch (in.Below(4)) {
+        case 3:
+            if (MultiplayerGameManager* game = t.Game()) game->PlayerSelectedTrump(static_cast<int>(in.Below(6)) - 1);
+            break;
         case 0: {
             std::vector<Button*> buttons;
             for (Button* b : t.Local().world.FindObjectsOfType<Button>())
