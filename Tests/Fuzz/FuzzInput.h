@@ -64,6 +64,15 @@ private:
     std::abort();
 }
 
+// ZUV_FUZZ_TRACE=1 makes a target print each step of its script, to read a saved input.
+inline bool Tracing() {
+    static const bool on = std::getenv("ZUV_FUZZ_TRACE") != nullptr;
+    return on;
+}
+inline void Trace(const std::string& line) {
+    if (Tracing()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // A folder of this process's own for the files its target writes, in memory where the system
 // has one (every save is flushed to disk): made at the first call, removed at exit.
 inline const std::filesystem::path& ScratchFolder(const char* name) {

@@ -79,12 +79,7 @@ constexpr int HIGHEST_CARD_ORDER = 104;
 
 [[noreturn]] void Fault(const std::string& what) { zuv::fuzz::Fault("online table", what); }
 
-// ZUV_FUZZ_TRACE=1 prints each step and the client's log, to read a saved input.
-const bool trace = std::getenv("ZUV_FUZZ_TRACE") != nullptr;
-
-void Trace(const std::string& line) {
-    if (trace) std::fprintf(stderr, "%s\n", line.c_str());
-}
+using zuv::fuzz::Trace;
 
 // ZUV_FUZZ_ALLOW="text|text": an exception whose log line holds one of these texts is traced, not
 // a fault, so that a campaign can look past a fault already found.

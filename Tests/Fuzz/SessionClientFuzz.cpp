@@ -8,6 +8,7 @@
 #include "SessionFuzzFields.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -65,16 +66,7 @@ public:
         if (*current == this) *current = nullptr;
     }
     void Send(std::span<const std::uint8_t> frames) override {
-        decoder.Feed(frames);
-        std::span<const std::uint8_t> frame;
-        FrameDecoder::Result r;
-        while ((r = decoder.Next(frame)) == FrameDecoder::Result::Frame) {
-            auto m = DecodeMessage(frame);
-            if (!m) Fault("sent a frame the server cannot decode");
-            if (!std::visit([](const auto& v) { return ServerBound<std::decay_t<decltype(v)>>; }, *m))
-                Fault("sent a kind only the server sends");
-        }
-        if (r == FrameDecoder::Result::BadLength) Fault("sent a frame of a bad length");
+        zuv::fuzz::CheckSentFrames(frames, false, "session client");
     }
     void Poll(const FrameHandler& onFrame) override {
         while (!inbound.empty() && state == State::Open) {
@@ -92,7 +84,6 @@ public:
 
 private:
     ScriptedTransport** current;
-    FrameDecoder decoder;
 };
 
 class Host : public SessionHost {
@@ -137,12 +128,7 @@ private:
     bool loading = false;
 };
 
-// ZUV_FUZZ_TRACE=1 prints each step, to read a saved input.
-const bool trace = std::getenv("ZUV_FUZZ_TRACE") != nullptr;
-
-void Trace(const std::string& line) {
-    if (trace) std::fprintf(stderr, "%s\n", line.c_str());
-}
+using zuv::fuzz::Trace;
 
 // The game's answers to session events, as a scene's scripts give them: some leave or start
 // again from inside the callback, some spawn.
@@ -180,7 +166,7 @@ private:
 template <typename M>
 void Deliver(ScriptedTransport* t, FuzzInput& in, const TypeDecl& known) {
     auto frame = EncodeFrame(FuzzMessage<M>(in, &known));
-    if (trace) {
+    if (zuv::fuzz::Tracing()) {
         std::string bytes;
         for (std::uint8_t b : frame) bytes += " " + std::to_string(b);
         Trace(std::string("deliver ") + MessageName(M::KIND) + ":" + bytes);
@@ -188,6 +174,12 @@ void Deliver(ScriptedTransport* t, FuzzInput& in, const TypeDecl& known) {
     if (t && frame.size() > FRAME_HEADER_BYTES)
         t->inbound.emplace_back(frame.begin() + FRAME_HEADER_BYTES, frame.end());
 }
+
+// The server's notices and answers about the session, each filled from the input.
+using Deliverer = void (*)(ScriptedTransport*, FuzzInput&, const TypeDecl&);
+constexpr std::array<Deliverer, 7> NOTICES = {&Deliver<StartResult>,   &Deliver<PlayerJoined>, &Deliver<PlayerLeft>,
+                                              &Deliver<MasterChanged>, &Deliver<Despawned>,    &Deliver<SceneAuthority>,
+                                              &Deliver<SceneLoadStart>};
 
 Probe* Pick(std::vector<std::unique_ptr<Probe>>& v, FuzzInput& in) {
     return v.empty() ? nullptr : v[in.Below(v.size())].get();
@@ -221,25 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Trace("op " + std::to_string(op % 16));
             switch (op % 16) {
                 case 0:
-                    Deliver<StartResult>(transport, in, known);
-                    break;
                 case 1:
-                    Deliver<PlayerJoined>(transport, in, known);
-                    break;
                 case 2:
-                    Deliver<PlayerLeft>(transport, in, known);
-                    break;
                 case 3:
-                    Deliver<MasterChanged>(transport, in, known);
-                    break;
                 case 4:
-                    Deliver<Despawned>(transport, in, known);
-                    break;
                 case 5:
-                    Deliver<SceneAuthority>(transport, in, known);
-                    break;
                 case 6:
-                    Deliver<SceneLoadStart>(transport, in, known);
+                    NOTICES[op % 16](transport, in, known);
                     break;
                 case 7: {
                     switch (in.Below(5)) {

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <limits>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -113,6 +115,28 @@ private:
     // The shape a receiver knows, used for most object shapes so that spawns are taken.
     const session::TypeDecl* known;
 };
+
+// Checks what one side wrote in one go: whole frames only, each decoding to a kind that travels
+// that way (to the clients when `toClients`, else to the server).
+inline void CheckSentFrames(std::span<const std::uint8_t> frames, bool toClients, std::string_view target) {
+    session::FrameDecoder decoder;
+    decoder.Feed(frames);
+    std::span<const std::uint8_t> frame;
+    session::FrameDecoder::Result r;
+    while ((r = decoder.Next(frame)) == session::FrameDecoder::Result::Frame) {
+        auto m = session::DecodeMessage(frame);
+        if (!m) Fault(target, "sent a frame the other side cannot decode");
+        const bool rightWay = std::visit(
+            [&](const auto& v) {
+                using M = std::decay_t<decltype(v)>;
+                return toClients ? session::ClientBound<M> : session::ServerBound<M>;
+            },
+            *m);
+        if (!rightWay) Fault(target, "sent a kind that travels the other way");
+    }
+    if (r == session::FrameDecoder::Result::BadLength || decoder.Buffered() != 0)
+        Fault(target, "sent a partial or overlong frame");
+}
 
 // A message of kind M filled from the input.
 template <typename M>

@@ -22,17 +22,7 @@ class CheckedOutput : public ServerOutput {
 public:
     void Send(ConnectionId connection, std::span<const std::uint8_t> frames) override {
         if (!open.contains(connection)) Fault("sent to a connection that is not open");
-        FrameDecoder decoder;
-        decoder.Feed(frames);
-        std::span<const std::uint8_t> frame;
-        FrameDecoder::Result r;
-        while ((r = decoder.Next(frame)) == FrameDecoder::Result::Frame) {
-            auto m = DecodeMessage(frame);
-            if (!m) Fault("sent a frame a client cannot decode");
-            if (!std::visit([](const auto& v) { return ClientBound<std::decay_t<decltype(v)>>; }, *m))
-                Fault("sent a kind only clients send");
-        }
-        if (r == FrameDecoder::Result::BadLength || decoder.Buffered() != 0) Fault("sent a partial or overlong frame");
+        zuv::fuzz::CheckSentFrames(frames, true, "session server");
     }
     void Close(ConnectionId connection) override {
         if (open.erase(connection) == 0) Fault("closed a connection that is not open");
@@ -64,6 +54,13 @@ void SendMessage(SessionServerCore& core, ConnectionId c, FuzzInput& in, double 
     auto frame = EncodeFrame(FuzzMessage<M>(in, &KnownShape()));
     if (frame.size() > FRAME_HEADER_BYTES) core.Receive(c, std::span(frame).subspan(FRAME_HEADER_BYTES), now);
 }
+
+// Each kind a client may send, filled from the input.
+using Sender = void (*)(SessionServerCore&, ConnectionId, FuzzInput&, double);
+constexpr std::array<Sender, 9> SENDERS = {
+    &SendMessage<Hello>,           &SendMessage<JoinLobby>, &SendMessage<StartSession>,
+    &SendMessage<Leave>,           &SendMessage<LoadScene>, &SendMessage<LoadDone>,
+    &SendMessage<SetSessionFlags>, &SendMessage<Ping>,      &SendMessage<Packet>};
 
 }  // namespace
 
@@ -112,35 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             default:
                 if (c == 0) break;
-                switch (in.Below(9)) {
-                    case 0:
-                        SendMessage<Hello>(core, c, in, now);
-                        break;
-                    case 1:
-                        SendMessage<JoinLobby>(core, c, in, now);
-                        break;
-                    case 2:
-                        SendMessage<StartSession>(core, c, in, now);
-                        break;
-                    case 3:
-                        SendMessage<Leave>(core, c, in, now);
-                        break;
-                    case 4:
-                        SendMessage<LoadScene>(core, c, in, now);
-                        break;
-                    case 5:
-                        SendMessage<LoadDone>(core, c, in, now);
-                        break;
-                    case 6:
-                        SendMessage<SetSessionFlags>(core, c, in, now);
-                        break;
-                    case 7:
-                        SendMessage<Ping>(core, c, in, now);
-                        break;
-                    default:
-                        SendMessage<Packet>(core, c, in, now);
-                        break;
-                }
+                SENDERS[in.Below(SENDERS.size())](core, c, in, now);
                 break;
         }
         if (core.ConnectionCount() != out.open.size()) Fault("the server's connections and the open ones differ");
