@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/MusicOutput.h"
 #include "Engine/Core/Log.h"
 
 namespace zuv {
@@ -20,6 +21,19 @@ int BytesPerFrame(uint16_t format, int channels) { return static_cast<int>(SDL_A
 int PitchStep(float pitch) {
     if (!std::isfinite(pitch)) return 100;
     return std::clamp(static_cast<int>(std::lround(pitch / AudioClip::PITCH_STEP)), 10, 400);
+}
+
+/// The music in one form, loaded on first use; null after a failure, which is logged once.
+template <class Sound, class Load>
+Sound* LoadMusicOnce(Sound*& slot, bool& failed, const std::string& path, Load load) {
+    if (!slot && !failed) {
+        slot = load(path.c_str());
+        if (!slot) {
+            failed = true;
+            Log::Warning("[Audio] Could not load music " + path + ": " + Mix_GetError());
+        }
+    }
+    return slot;
 }
 
 }  // namespace
@@ -70,6 +84,11 @@ void AudioClip::ReleaseDeviceData() {
     chunks_.clear();
     if (musicData_) Mix_FreeMusic(musicData_);
     musicData_ = nullptr;
+    if (musicChunk_) {
+        MusicOutput::Forget(musicChunk_);
+        Mix_FreeChunk(musicChunk_);
+    }
+    musicChunk_ = nullptr;
     musicFailed_ = false;
 }
 
@@ -114,14 +133,13 @@ Mix_Chunk* AudioClip::ChunkAtPitch(float pitch) {
 _Mix_Music* AudioClip::Music() {
     if (!music_ || !AudioDevice::IsOpen()) return nullptr;
     SyncWithDevice();
-    if (!musicData_ && !musicFailed_) {
-        musicData_ = Mix_LoadMUS(path_.c_str());
-        if (!musicData_) {
-            musicFailed_ = true;
-            Log::Warning("[Audio] Could not load music " + path_ + ": " + Mix_GetError());
-        }
-    }
-    return musicData_;
+    return LoadMusicOnce(musicData_, musicFailed_, path_, [](const char* path) { return Mix_LoadMUS(path); });
+}
+
+Mix_Chunk* AudioClip::MusicInMemory() {
+    if (!music_ || !AudioDevice::IsOpen()) return nullptr;
+    SyncWithDevice();
+    return LoadMusicOnce(musicChunk_, musicFailed_, path_, [](const char* path) { return Mix_LoadWAV(path); });
 }
 
 size_t AudioClip::FramesAtPitch(float pitch) {

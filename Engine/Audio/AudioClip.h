@@ -1,7 +1,8 @@
 #pragma once
 // A sound loaded by path. Effects are WAV files decoded once and converted to the device's
 // format on first play; a pitch other than 1 is played by resampling the clip, cached per
-// pitch step. Music clips are streamed from their file by the mixer.
+// pitch step. Music clips are decoded whole for an output of their own, or streamed from their
+// file by the mixer where the music shares its device (MusicOutput).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     // Used by the sources: the sound ready for the open device, or null when silent.
     Mix_Chunk* ChunkAtPitch(float pitch);
     _Mix_Music* Music();
+    /// A music clip decoded whole into the device's format; null (logged once) when it cannot be.
+    Mix_Chunk* MusicInMemory();
     /// Sample frames of the converted sound at this pitch (0 when silent or unconvertible).
     size_t FramesAtPitch(float pitch);
     size_t cachedPitchCount() const { return chunks_.size(); }
@@ -62,6 +65,7 @@ private:
     uint32_t deviceGeneration_ = 0;
     std::map<int, std::unique_ptr<Converted>> chunks_;
     _Mix_Music* musicData_ = nullptr;
+    Mix_Chunk* musicChunk_ = nullptr;
     bool musicFailed_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "Engine/Audio/DeviceRest.h"
+#include "Engine/Audio/MusicOutput.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/World.h"
 
@@ -19,8 +21,7 @@ struct DeviceState {
     uint16_t format = 0;
     int channels = 0;
     uint32_t generation = 0;
-    bool paused = false;
-    SDL_AudioDeviceID device = 0;  // the mixer's device; 0 when it could not be found
+    DeviceRest output;  // the mixer's device; its id is 0 when it could not be found
 };
 
 DeviceState& State() {
@@ -36,27 +37,6 @@ SDL_AudioDeviceID FindMixerDevice() {
     for (SDL_AudioDeviceID id = 2; id < 64; ++id)
         if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
     return 0;
-}
-
-/// Silences the device and holds its lock, so its thread waits on the lock instead of waking
-/// for every buffer of silence (SDL's audio thread keeps its pace while merely paused). SDL's
-/// mutexes are recursive, so the mixer's own calls on this thread still take the lock.
-void Park(DeviceState& s) {
-    if (s.paused) return;
-    if (s.device != 0) {
-        SDL_PauseAudioDevice(s.device, 1);
-        SDL_LockAudioDevice(s.device);
-    }
-    s.paused = true;
-}
-
-void Unpark(DeviceState& s) {
-    if (!s.paused) return;
-    if (s.device != 0) {
-        SDL_UnlockAudioDevice(s.device);
-        SDL_PauseAudioDevice(s.device, 0);
-    }
-    s.paused = false;
 }
 
 /// Lets go of an audio subsystem that started but opened no device. SDL's ALSA driver leaves a
@@ -110,11 +90,10 @@ bool AudioDevice::Open() {
     s.channels = channels;
     ++s.generation;
     s.open = true;
-    s.device = FindMixerDevice();
-    if (s.device == 0) Log::Warning("[Audio] The mixer's device was not found; it keeps running while silent");
-    // Silent until a source plays.
-    s.paused = false;
-    Park(s);
+    s.output = {FindMixerDevice(), false};
+    if (s.output.device == 0) Log::Warning("[Audio] The mixer's device was not found; it keeps running while silent");
+    s.output.Rest();  // silent until a source plays
+    MusicOutput::Open();
     return true;
 }
 
@@ -122,7 +101,8 @@ void AudioDevice::Close() {
     DeviceState& s = State();
     PendingRelease().Join();
     if (!s.open) return;
-    Unpark(s);  // closing joins the device's thread, which must not wait on our lock
+    MusicOutput::Close();
+    s.output.Wake();  // closing joins the device's thread, which must not wait on our lock
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -136,18 +116,21 @@ int AudioDevice::Frequency() { return State().frequency; }
 uint16_t AudioDevice::Format() { return State().format; }
 int AudioDevice::Channels() { return State().channels; }
 uint32_t AudioDevice::Generation() { return State().generation; }
+uint32_t AudioDevice::DeviceId() { return State().open ? State().output.device : 0; }
 
 namespace {
 
-/// After each frame of a world whose sources played: pauses the device once all is silent, and
-/// while effects sound it asks to look again a few times a second.
+/// After each frame of a world whose sources played: rests the devices once they are silent, and
+/// while effects sound (or music that does not loop plays) it asks to look again a few times a
+/// second.
 class SilenceWatch final : public WorldService, public EngineSystem {
 public:
     SilenceWatch() : world_(&World::Current()) { world_->AddSystem(this); }
     ~SilenceWatch() override { world_->RemoveSystem(this); }
     void EndOfFrame() override { AudioDevice::PauseIfSilent(); }
     double SecondsUntilDue(const Clock&) const override {
-        return !AudioDevice::IsPaused() && AudioDevice::EffectsSounding() ? kRecheckSeconds : kNoDeadline;
+        const bool effectsMayEnd = !AudioDevice::IsPaused() && AudioDevice::EffectsSounding();
+        return effectsMayEnd || MusicOutput::MayEndByItself() ? kRecheckSeconds : kNoDeadline;
     }
 
 private:
@@ -157,22 +140,28 @@ private:
 
 }  // namespace
 
-void AudioDevice::Resume() {
-    DeviceState& s = State();
+void AudioDevice::WatchForSilence() {
     if (World* w = World::CurrentOrNull()) w->Service<SilenceWatch>();
+}
+
+void AudioDevice::Resume() {
+    WatchForSilence();
+    DeviceState& s = State();
     if (!s.open) return;
-    Unpark(s);
+    s.output.Wake();
 }
 
 bool AudioDevice::EffectsSounding() { return State().open && Mix_Playing(-1) > 0; }
 
 void AudioDevice::PauseIfSilent() {
     DeviceState& s = State();
-    if (!s.open || s.paused || EffectsSounding()) return;
-    if (Mix_PlayingMusic() && !Mix_PausedMusic() && Mix_VolumeMusic(-1) > 0) return;
-    Park(s);
+    if (!s.open) return;
+    MusicOutput::RestIfSilent();
+    if (s.output.resting || EffectsSounding()) return;
+    if (!MusicOutput::HasOwnDevice() && MusicOutput::IsAudible()) return;  // the music is on this device
+    s.output.Rest();
 }
 
-bool AudioDevice::IsPaused() { return State().paused; }
+bool AudioDevice::IsPaused() { return State().output.resting; }
 
 }  // namespace zuv

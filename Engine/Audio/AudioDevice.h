@@ -1,6 +1,7 @@
 #pragma once
-// The process's one audio output. Audio is optional: when no device opens, the client runs
-// silent and says so in one log line; sources then play nothing.
+// The process's audio output: the mixer's device, where the effects play (and the music, where
+// it has no output of its own: see MusicOutput). Audio is optional: when no device opens, the
+// client runs silent and says so in one log line; sources then play nothing.
 #include <cstdint>
 
 namespace zuv {
@@ -15,7 +16,7 @@ public:
     static bool IsOpen();
 
     /// Sample frames in each buffer the device asks the mixer for: its thread wakes once a buffer
-    /// while anything plays, and an effect starts within about one buffer of its call.
+    /// while anything on it plays, and an effect starts within about one buffer of its call.
     static constexpr int kBufferFrames = 1024;
 
     /// The device's output format, valid while open.
@@ -25,10 +26,16 @@ public:
     /// Grows every time a device opens, so clips know when their converted sound is stale.
     static uint32_t Generation();
 
-    /// While nothing can be heard (no effect sounding, the music stopped or at volume 0) the
-    /// device is paused, so a silent client mixes nothing. Sources resume it before they play
-    /// or turn a sound up; the current world then checks after each frame whether it fell silent.
+    /// SDL's id of the mixer's device (0 when closed or not found), for what SDL says of it.
+    static uint32_t DeviceId();
+
+    /// While nothing on it can be heard (no effect sounding, and the music on an output of its
+    /// own, stopped or at volume 0) the device is paused, so a silent client mixes nothing.
+    /// Sources resume it before they play or turn a sound up; the current world then checks
+    /// after each frame whether it (and the music's own output) fell silent.
     static void Resume();
+    /// Has the current world check after each frame, without waking the device.
+    static void WatchForSilence();
     /// Pauses the device when nothing can be heard.
     static void PauseIfSilent();
     static bool IsPaused();

@@ -6,11 +6,12 @@
 #include <cmath>
 
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/MusicOutput.h"
 
 namespace zuv {
 namespace {
 
-// The source whose clip owns the mixer's single music stream.
+// The source whose clip owns the music's output (one music at a time).
 const AudioSource* g_musicOwner = nullptr;
 
 }  // namespace
@@ -28,17 +29,14 @@ bool AudioSource::Owns(const Voice& v) const {
 void AudioSource::Play() {
     Stop();
     if (!clip || !AudioDevice::IsOpen()) return;
-    AudioDevice::Resume();
     if (clip->isMusic()) {
-        Mix_Music* music = clip->Music();
-        if (!music) return;
-        Mix_VolumeMusic(MixerVolume(1));
-        if (Mix_PlayMusic(music, loop ? -1 : 1) == 0) {
+        if (MusicOutput::Play(*clip, loop, MixerVolume(1))) {
             playingMusic_ = true;
             g_musicOwner = this;
         }
         return;
     }
+    AudioDevice::Resume();
     Mix_Chunk* chunk = clip->ChunkAtPitch(pitch);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -54,7 +52,7 @@ void AudioSource::Stop() {
         return;
     }
     if (playingMusic_ && g_musicOwner == this) {
-        Mix_HaltMusic();
+        MusicOutput::Stop();
         g_musicOwner = nullptr;
     }
     playingMusic_ = false;
@@ -77,7 +75,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 
 bool AudioSource::isPlaying() const {
     if (!AudioDevice::IsOpen()) return false;
-    if (playingMusic_) return g_musicOwner == this && Mix_PlayingMusic();
+    if (playingMusic_) return g_musicOwner == this && MusicOutput::IsPlaying();
     return Owns(main_);
 }
 
@@ -98,8 +96,11 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::ApplyVolume() {
     if (!AudioDevice::IsOpen()) return;
+    if (playingMusic_ && g_musicOwner == this) MusicOutput::SetVolume(MixerVolume(1));
+    const bool effects =
+        Owns(main_) || std::any_of(oneShots_.begin(), oneShots_.end(), [&](const Voice& v) { return Owns(v); });
+    if (!effects) return;
     AudioDevice::Resume();
-    if (playingMusic_ && g_musicOwner == this) Mix_VolumeMusic(MixerVolume(1));
     if (Owns(main_)) Mix_Volume(main_.channel, MixerVolume(1));
     for (const Voice& v : oneShots_)
         if (Owns(v)) Mix_Volume(v.channel, MixerVolume(v.scale));

@@ -1,6 +1,6 @@
 #pragma once
-// A sound source on an object. `Play` plays its own clip (a music clip through the mixer's
-// music stream, an effect on a channel of its own, looping when `loop`); `PlayOneShot`
+// A sound source on an object. `Play` plays its own clip (a music clip on the music's output,
+// an effect on a channel of its own, looping when `loop`); `PlayOneShot`
 // overlaps effects on free channels. Muting sets the volume to zero and never stops a sound.
 #include <memory>
 #include <vector>

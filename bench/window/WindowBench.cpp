@@ -7,6 +7,9 @@
 // request waits on a server that holds it (then how soon its answer is taken), while a session
 // connection to a zuv-sessiond child waits in its lobby and in a room; resident memory on the
 // table.
+// Sound goes to SDL's disk driver writing to /dev/null: like a sound server it opens several
+// outputs (the music gets one of its own) and keeps time as a device does. (SDL's dummy driver,
+// which the other benches use, opens one.)
 // Without Xvfb it prints one line saying so and exits successfully.
 //   bench-window                 (starts Xvfb through xvfb-run)
 //   ZUV_BENCH_IDLE_SECONDS=N     length of each idle interval (30 by default)
@@ -38,6 +41,7 @@
 
 #include "Apps/zuv/FrameLoop.h"
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Audio/MusicOutput.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/World.h"
 #include "Engine/Gfx/Graphics.h"
@@ -352,8 +356,8 @@ int Inside(const std::string& self) {
         {"probe_url", base + "/ping"},
         {"reachability", "any"}}.dump();
 
-    // The first presented frame of a fresh process, from its spawn: with the dummy sound device the
-    // benches run on, then on a machine whose sound library finds no device at all.
+    // The first presented frame of a fresh process, from its spawn: with a sound device, then on a
+    // machine whose sound library finds no device at all.
     for (const bool noSound : {false, true}) {
         std::vector<double> first;
         for (int i = 0; i < 5; ++i) {
@@ -396,6 +400,13 @@ int Inside(const std::string& self) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(gfx.sdlRenderer(), &info);
         std::printf("renderer: %s on %s\n", info.name ? info.name : "?", SDL_GetCurrentVideoDriver());
+        if (AudioDevice::IsOpen())
+            std::printf("sound: %s driver; effects in %d-frame buffers, music %s\n", SDL_GetCurrentAudioDriver(),
+                        AudioDevice::kBufferFrames,
+                        MusicOutput::HasOwnDevice() ? ("on an output of its own in " +
+                                                       std::to_string(MusicOutput::kBufferFrames) + "-frame buffers")
+                                                          .c_str()
+                                                    : "on the effects' output");
         PlayerPrefs::SetString(EconomyAPI::PREF_ACCESS_TOKEN, user["authToken"].get<std::string>());
         PlayerPrefs::SetInt(EconomyAPI::PREF_USER_ID, user["id"].get<int>());
         PlayerPrefs::SetString("Username", user["username"].get<std::string>());
@@ -456,7 +467,8 @@ int Inside(const std::string& self) {
                  "(aim < 0.1 %, 0 drawn)");
         MeasureHeldRequest(loop, gfx, std::min(idleSeconds, 10.0));
         if (!MeasureQuietSession(loop, gfx, std::min(idleSeconds, 10.0))) status = 1;
-        bench::PrintMusicFloor(AudioDevice::kBufferFrames, AudioDevice::Frequency(), std::min(idleSeconds, 10.0));
+        bench::PrintMusicFloor(MusicOutput::HasOwnDevice() ? MusicOutput::kBufferFrames : AudioDevice::kBufferFrames,
+                               AudioDevice::Frequency(), std::min(idleSeconds, 10.0));
         std::printf("resident memory on the table        %6.1f MB now, %.1f MB peak (aim < 70 MB)\n",
                     bench::StatusMegabytes("VmRSS:"), bench::StatusMegabytes("VmHWM:"));
     }
@@ -488,6 +500,8 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         return Inside(self);
     }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     if (!OnPath("xvfb-run") || !OnPath("Xvfb")) {
         std::printf("SKIPPED: the real-window figures need Xvfb and xvfb-run (apt-get install xvfb xauth)\n");
         return 0;

@@ -37,44 +37,61 @@ inline void WriteToneWav(const std::filesystem::path& path, double seconds, int 
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
-/// While it lives, the audio device is closed and SDL is pointed at a driver that does not exist,
-/// or, given a driver, at that driver with a device name no machine has.
-class NoAudioDriver {
+/// Sets an environment variable while it lives (unsets it for null), then puts back what was there.
+class ScopedEnv {
 public:
-    explicit NoAudioDriver(const char* driver = nullptr) {
-        AudioDevice::Close();
-        Set("SDL_AUDIODRIVER", driver ? driver : "no-such-driver", driverSaved_);
-        Set("AUDIODEV", driver ? "zuv-no-such-device" : nullptr, deviceSaved_);
-    }
-    ~NoAudioDriver() {
-        Restore("SDL_AUDIODRIVER", driverSaved_);
-        Restore("AUDIODEV", deviceSaved_);
-    }
-    NoAudioDriver(const NoAudioDriver&) = delete;
-    NoAudioDriver& operator=(const NoAudioDriver&) = delete;
-
-private:
-    struct Saved {
-        bool had = false;
-        std::string value;
-    };
-    static void Set(const char* name, const char* value, Saved& saved) {
+    ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* previous = std::getenv(name);
-        saved.had = previous != nullptr;
-        if (saved.had) saved.value = previous;
+        had_ = previous != nullptr;
+        if (had_) saved_ = previous;
         if (value)
             ::setenv(name, value, 1);
         else
             ::unsetenv(name);
     }
-    static void Restore(const char* name, const Saved& saved) {
-        if (saved.had)
-            ::setenv(name, saved.value.c_str(), 1);
+    ~ScopedEnv() {
+        if (had_)
+            ::setenv(name_.c_str(), saved_.c_str(), 1);
         else
-            ::unsetenv(name);
+            ::unsetenv(name_.c_str());
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-    Saved driverSaved_, deviceSaved_;
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string saved_;
+};
+
+/// Closes the audio device as it is made, before its owner's members change the driver.
+struct AudioClosed {
+    AudioClosed() { AudioDevice::Close(); }
+};
+
+/// While it lives, the audio device is closed and SDL is pointed at a driver that does not exist,
+/// or, given a driver, at that driver with a device name no machine has.
+class NoAudioDriver : AudioClosed {
+public:
+    explicit NoAudioDriver(const char* driver = nullptr)
+        : driver_("SDL_AUDIODRIVER", driver ? driver : "no-such-driver"),
+          device_("AUDIODEV", driver ? "zuv-no-such-device" : nullptr) {}
+
+private:
+    ScopedEnv driver_, device_;
+};
+
+/// While it lives, audio opens on one SDL driver: "dummy" opens a single output, so the music
+/// shares the effects' device; "disk", written to /dev/null, opens several, as a sound server
+/// does, so the music has an output of its own. Both keep time as a real device would.
+class AudioDriver : AudioClosed {
+public:
+    explicit AudioDriver(const char* driver)
+        : driver_("SDL_AUDIODRIVER", driver), file_("SDL_DISKAUDIOFILE", "/dev/null") {}
+    ~AudioDriver() { AudioDevice::Close(); }
+
+private:
+    ScopedEnv driver_, file_;
 };
 
 }  // namespace zuv::testing
