@@ -110,7 +110,6 @@ void MusicOutput::Close() {
 }
 
 bool MusicOutput::HasOwnDevice() { return State().output.device != 0; }
-bool MusicOutput::IsResting() { return State().output.resting; }
 uint32_t MusicOutput::DeviceId() { return State().output.device; }
 
 bool MusicOutput::Play(AudioClip& clip, bool loop, int volume) {

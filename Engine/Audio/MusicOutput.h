@@ -34,8 +34,6 @@ public:
     /// Whether the music has an output of its own; false while audio is closed and where the
     /// driver opens only one.
     static bool HasOwnDevice();
-    /// Whether its own output rests: paused, its thread waiting on the device's lock.
-    static bool IsResting();
     /// SDL's id of that output (0 when there is none), for what SDL says of it.
     static uint32_t DeviceId();
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "Engine/Audio/MusicOutput.h"
 #include "Engine/Core/FramePacer.h"
 #include "Engine/Core/World.h"
 #include "Scripts/Core/AudioManager.h"
@@ -150,8 +151,9 @@ inline IdleUse PacedIdleCpu(World& world, double seconds) {
 
 /// The two lines of an `IdleUse`: `what` on the first.
 inline void PrintIdleUse(const char* what, const IdleUse& use) {
-    std::printf("%-38s %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (music playing)\n", what,
-                use.playing.cpuPercent, use.playing.wallSeconds, static_cast<unsigned long long>(use.playing.frames));
+    std::printf("%-38s %6.2f %% of one core over %.1f s on the frame pacer, %llu frames (music playing, %s)\n", what,
+                use.playing.cpuPercent, use.playing.wallSeconds, static_cast<unsigned long long>(use.playing.frames),
+                MusicOutput::HasOwnDevice() ? "on an output of its own" : "on the effects' output");
     std::printf("%-38s %6.2f %% of one core over %.1f s, %llu frames (music off; aim < 0.1 %%)\n", "",
                 use.musicOff.cpuPercent, use.musicOff.wallSeconds,
                 static_cast<unsigned long long>(use.musicOff.frames));

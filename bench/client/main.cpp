@@ -2,7 +2,8 @@
 // audio drivers): cold start from process start to the first presented frame of the table and
 // of the start-up splash (a fresh process each run), the frame cost of "GameScene" (update and draw) while the cards
 // are dealt and while the table waits for the human, the process's CPU use on that static table on the client's frame
-// pacer in real time, and resident memory.
+// pacer in real time, and resident memory. The dummy audio driver opens one output, so the music
+// plays on the effects' device here (bench-window has it on an output of its own).
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/resource.h>
