@@ -19,8 +19,7 @@ struct OutputState {
     DeviceRest output;  // the music's own output; its id is 0 when the music shares the mixer's
     uint8_t silence = 0;
     bool sharingLogged = false;
-    MusicOutput::Cursor cursor;  // read by the output's thread under the device's lock
-    const Mix_Chunk* chunk = nullptr;
+    MusicOutput::Cursor cursor;  // read by the output's thread under the device's lock; set here only
 };
 
 OutputState& State() {
@@ -95,7 +94,6 @@ void MusicOutput::Open() {
     s.silence = have.silence;
     s.cursor = {};
     s.cursor.format = want.format;
-    s.chunk = nullptr;
     s.output.Rest();  // silent until the music plays
 }
 
@@ -106,7 +104,6 @@ void MusicOutput::Close() {
     SDL_CloseAudioDevice(s.output.device);
     s.output.device = 0;
     s.cursor = {};
-    s.chunk = nullptr;
 }
 
 bool MusicOutput::HasOwnDevice() { return State().output.device != 0; }
@@ -133,7 +130,6 @@ bool MusicOutput::Play(AudioClip& clip, bool loop, int volume) {
         s.cursor.volume = volume;
         s.cursor.loop = loop;
         s.cursor.playing = true;
-        s.chunk = chunk;
     }
     if (volume > 0) s.output.Wake();
     if (!loop) AudioDevice::WatchForSilence();
@@ -152,7 +148,6 @@ void MusicOutput::Stop() {
         s.cursor.playing = false;
         s.cursor.data = nullptr;
         s.cursor.size = 0;
-        s.chunk = nullptr;
     }
     s.output.Rest();
 }
@@ -208,7 +203,8 @@ bool MusicOutput::MayEndByItself() {
 
 void MusicOutput::Forget(const Mix_Chunk* chunk) {
     OutputState& s = State();
-    if (chunk && s.output.device != 0 && s.chunk == chunk) Stop();
+    // Only this thread sets the cursor's clip, so it reads it without the lock.
+    if (chunk && chunk->abuf && s.output.device != 0 && s.cursor.data == chunk->abuf) Stop();
 }
 
 }  // namespace zuv
