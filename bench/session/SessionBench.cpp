@@ -2,17 +2,21 @@
 // on 127.0.0.1, alone and beside busy sessions, and how many four-player sessions with match-like
 // traffic (each player one packet a second: a state write and a call to every peer, so a session
 // relays four plays a second where a table plays about one card a second) the server carries on one
-// core, pinned there, while the round trip of a remote call beside them stays under 1 ms at p99.
+// core, pinned there, while the round trip of a remote call beside them stays under 1 ms at p99:
+// first with every packet's receiving end on the server's core too, as 127.0.0.1 does by default,
+// then, where this process may steer the loopback's receive work, with it on the load's CPUs.
 #include "Session/Protocol/Messages.h"
 #include "Tools/zuv-sessiond/DaemonProcess.h"
 
 #include <asio.hpp>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -496,6 +501,94 @@ void Liveness(const CpuPlan& plan) {
         KEEP_ALIVE_SECONDS, 4 * 10 / KEEP_ALIVE_SECONDS);
 }
 
+// Receive packet steering of the loopback device: which CPUs take in what arrives on 127.0.0.1. By
+// default the sending CPU does, so each packet the server sends is also received, and its reader
+// woken, on the server's own core: work a network card's receive queues give to other CPUs (and
+// that, for a real player, is done on the player's machine). Set for the rows that ask for it where
+// this process may write the setting, and put back as it was, on a signal too.
+class LoopbackSteering {
+public:
+    explicit LoopbackSteering(const cpu_set_t& cpus) {
+        std::ifstream in(PATH);
+        std::string old;
+        if (!std::getline(in, old) || old.empty() || old.size() >= sizeof saved) {
+            why = std::string("cannot read ") + PATH;
+            return;
+        }
+        const std::string mask = Mask(cpus);
+        if (!Write(mask.c_str(), mask.size()) || Bare(Read()) != Bare(mask)) {
+            Write(old.c_str(), old.size());
+            why = std::string("cannot write ") + PATH + " (needs root, and /sys mounted writable)";
+            return;
+        }
+        savedLength = old.size();
+        old.copy(saved, savedLength);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, RestoreAndDie);
+        active = true;
+    }
+    ~LoopbackSteering() { Restore(); }
+    LoopbackSteering(const LoopbackSteering&) = delete;
+    LoopbackSteering& operator=(const LoopbackSteering&) = delete;
+
+    bool Active() const { return active; }
+    const std::string& WhyNot() const { return why; }
+    void Restore() {
+        if (!active) return;
+        active = false;
+        Write(saved, savedLength);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    }
+    // The kernel's form: hexadecimal words of 32 CPUs, highest first, comma-separated.
+    static std::string Mask(const cpu_set_t& cpus) {
+        int highest = 0;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &cpus)) highest = c;
+        std::string out;
+        for (int word = highest / 32; word >= 0; --word) {
+            std::uint32_t bits = 0;
+            for (int b = 0; b < 32; ++b)
+                if (CPU_ISSET(word * 32 + b, &cpus)) bits |= 1u << b;
+            char text[10];
+            std::snprintf(text, sizeof text, "%08x", bits);
+            out += text;
+            if (word > 0) out += ',';
+        }
+        return out;
+    }
+
+private:
+    static constexpr const char* PATH = "/sys/class/net/lo/queues/rx-0/rps_cpus";
+    // Only calls a signal handler may make.
+    static bool Write(const char* text, std::size_t length) {
+        int fd = open(PATH, O_WRONLY);
+        if (fd < 0) return false;
+        bool ok = write(fd, text, length) == static_cast<ssize_t>(length);
+        close(fd);
+        return ok;
+    }
+    // The mask without its commas and leading zeros, as the kernel reads back a shorter form.
+    static std::string Bare(std::string mask) {
+        std::erase(mask, ',');
+        mask.erase(0, std::min(mask.find_first_not_of('0'), mask.size()));
+        return mask;
+    }
+    static std::string Read() {
+        std::ifstream in(PATH);
+        std::string now;
+        std::getline(in, now);
+        return now;
+    }
+    static void RestoreAndDie(int sig) {
+        Write(saved, savedLength);
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+    static inline char saved[256]{};
+    static inline std::size_t savedLength = 0;
+    bool active = false;
+    std::string why;
+};
+
 } // namespace
 
 struct Row {
@@ -643,28 +736,59 @@ int main()
             underOneMs = sessions;
     }
     // The server's work grows with the packets it relays, its memory with the sessions it holds (the
-    // last column). Where descriptors stop a step, the sessions already up carry that step's packets.
-    int carried = 0;
-    // A player sends at most one more packet a second, so this carries up to twice the sessions up.
-    if (skipped > 2 * sessions && sessions > 0) {
-        std::printf("%9d  too few sessions up (%d) to carry its packets\n", skipped, sessions);
-    } else if (skipped > sessions && sessions > 0) {
-        const int extra = (skipped - sessions) * 1000 / sessions;
+    // last column). Where descriptors stop a step, the sessions already up carry that step's packets:
+    // a player sends at most one more packet a second, so up to twice the sessions up.
+    auto carry = [&](int target) -> std::optional<Row> {
+        if (target <= sessions || sessions == 0) return std::nullopt;
+        if (target > 2 * sessions) {
+            std::printf("%9d  too few sessions up (%d) to carry its packets\n", target, sessions);
+            return std::nullopt;
+        }
+        const int extra = (target - sessions) * 1000 / sessions;
         for (auto& s : shards) s->SetExtraPermille(extra);
         std::printf(
             "%9s  the packets of %d sessions on the %d sessions up (%d players in 1000 sending twice a "
             "second):\n",
-            "", skipped, sessions, extra);
-        Row row = MeasureRow(daemon, shards, "rtt-load-" + std::to_string(skipped));
-        PrintRow(sessions, row, baseRss, skipped);
-        if (callUnderOneMs && row.callP99 < 1.0) carried = skipped;
+            "", target, sessions, extra);
+        Row row = MeasureRow(daemon, shards, "rtt-load-" + std::to_string(target));
+        PrintRow(sessions, row, baseRss, target);
         for (auto& s : shards) s->SetExtraPermille(0);
-    }
+        return row;
+    };
+    std::optional<Row> carried = carry(skipped);
     std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); with call round trip p99 under 1 ms: %d\n",
                 best, best * 4, underOneMs);
-    if (carried > 0)
-        std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", carried);
+    if (callUnderOneMs && carried && carried->callP99 < 1.0)
+        std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", skipped);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
+
+    // The top rows again, with the receiving end of each packet taken in where a network would take it.
+    if (sessions > 0 && plan.serverCpu >= 0) {
+        std::printf(
+            "\nthe same, what arrives on 127.0.0.1 taken in by the load's CPUs (receive packet steering of lo), as a\n"
+            "network card's queues hand it to other CPUs: the server's core does its own reads and sends only:\n");
+        LoopbackSteering steering(plan.others);
+        if (!steering.Active()) {
+            std::printf("skipped: %s\n", steering.WhyNot().c_str());
+        } else {
+            PrintHeader();
+            Row row = MeasureRow(daemon, shards, "rtt-steered");
+            PrintRow(sessions, row, baseRss);
+            // Then more packets, a thousand sessions' worth a row, while the call stays under 1 ms.
+            int most = 0;
+            for (int target = skipped > sessions ? skipped : sessions + 1000;
+                 row.callP99 < 1.0 && target <= 2 * sessions; target += 1000) {
+                std::optional<Row> more = carry(target);
+                if (!more || more->callP99 >= 1.0) break;
+                most = target;
+            }
+            steering.Restore();
+            if (most > 0)
+                std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", most);
+            std::printf("(lo's rps_cpus set to %s for these rows, then put back)\n",
+                        LoopbackSteering::Mask(plan.others).c_str());
+        }
+    }
     StopShards(shards);
 
     // The same number of sessions as card tables, on the same server once the match load is gone.
