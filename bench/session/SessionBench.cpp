@@ -509,9 +509,8 @@ void Liveness(const CpuPlan& plan) {
 class LoopbackSteering {
 public:
     explicit LoopbackSteering(const cpu_set_t& cpus) {
-        std::ifstream in(PATH);
-        std::string old;
-        if (!std::getline(in, old) || old.empty() || old.size() >= sizeof saved) {
+        const std::string old = Read();
+        if (old.empty() || old.size() >= sizeof saved) {
             why = std::string("cannot read ") + PATH;
             return;
         }
