@@ -525,18 +525,16 @@ public:
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, RestoreAndDie);
         active = true;
     }
-    ~LoopbackSteering() { Restore(); }
+    ~LoopbackSteering() {
+        if (!active) return;
+        Write(saved, savedLength);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    }
     LoopbackSteering(const LoopbackSteering&) = delete;
     LoopbackSteering& operator=(const LoopbackSteering&) = delete;
 
     bool Active() const { return active; }
     const std::string& WhyNot() const { return why; }
-    void Restore() {
-        if (!active) return;
-        active = false;
-        Write(saved, savedLength);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-    }
     // The kernel's form: hexadecimal words of 32 CPUs, highest first, comma-separated.
     static std::string Mask(const cpu_set_t& cpus) {
         int highest = 0;
@@ -754,11 +752,13 @@ int main()
         for (auto& s : shards) s->SetExtraPermille(0);
         return row;
     };
+    auto reportCarried = [](int target) {
+        std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", target);
+    };
     std::optional<Row> carried = carry(skipped);
     std::printf("sessions held with relay p99 under 5 ms: %d (%d connections); with call round trip p99 under 1 ms: %d\n",
                 best, best * 4, underOneMs);
-    if (callUnderOneMs && carried && carried->callP99 < 1.0)
-        std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", skipped);
+    if (callUnderOneMs && carried && carried->callP99 < 1.0) reportCarried(skipped);
     std::printf("(relay delay: sender's write to a receiver's read, both in this process on %d load threads)\n", SHARDS);
 
     // The top rows again, with the receiving end of each packet taken in where a network would take it.
@@ -766,6 +766,7 @@ int main()
         std::printf(
             "\nthe same, what arrives on 127.0.0.1 taken in by the load's CPUs (receive packet steering of lo), as a\n"
             "network card's queues hand it to other CPUs: the server's core does its own reads and sends only:\n");
+        // Steered until the end of this block.
         LoopbackSteering steering(plan.others);
         if (!steering.Active()) {
             std::printf("skipped: %s\n", steering.WhyNot().c_str());
@@ -781,9 +782,7 @@ int main()
                 if (!more || more->callP99 >= 1.0) break;
                 most = target;
             }
-            steering.Restore();
-            if (most > 0)
-                std::printf("the packets of %d sessions carried with call round trip p99 under 1 ms (* above)\n", most);
+            if (most > 0) reportCarried(most);
             std::printf("(lo's rps_cpus set to %s for these rows, then put back)\n",
                         LoopbackSteering::Mask(plan.others).c_str());
         }
